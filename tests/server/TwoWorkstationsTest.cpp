@@ -1,0 +1,227 @@
+#include "core/Error.h"
+#include "core/WorkingContext.h"
+#include "data/DataModule.h"
+#include "data/DataSet.h"
+#include "tests/importscreen/ImportScreenSupport.h"
+#include "tests/support/TestServer.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// One server for the whole program: starting one takes seconds.
+TestServer *server = nullptr;
+
+// Two workstations: two programs, each with its data module and its own
+// connection to the one database on the server.
+class TwoWorkstations : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!server)
+            server = new TestServer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->isRunning()) << server->failure().toStdString();
+        db = std::make_unique<TestDatabase>(server->prefix());
+        db->exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, EXERCICE) "
+                                "values ('0123456', 'A', 'M', '000', 'SOCIETE A', 2026)"));
+        db->connection().commit();
+        context.curIdentifiant = QStringLiteral("0123456");
+        context.curCle = QStringLiteral("A");
+        context.curCategorie = QStringLiteral("M");
+        context.curEtab = QStringLiteral("000");
+        context.curMatricule = CompanyA;
+        context.curExercice = Year;
+        for (auto *module : { &first, &second }) {
+            *module = std::make_unique<TDatadeclaration>();
+            (*module)->ivorande->setDatabaseName(db->path());
+            (*module)->ivorande->open();
+            (*module)->setWorkingContext(&context);
+        }
+    }
+
+    void TearDown() override
+    {
+        first.reset();
+        second.reset();
+        db.reset();
+    }
+
+    static void openInvoices(TDatadeclaration &module)
+    {
+        module.ifacture->close();
+        module.ifacture->setParam(QStringLiteral("id"), CompanyA);
+        module.ifacture->setParam(QStringLiteral("ex"), Year);
+        module.ifacture->open();
+    }
+
+    // An invoice started as the invoice form starts it.
+    static void startInvoice(TDatadeclaration &module, int quarter, const QString &number)
+    {
+        DataSet &f = *module.ifacture;
+        f.append();
+        f.fieldByName(QStringLiteral("IDENTIFIANT"))->setValue(CompanyA);
+        f.fieldByName(QStringLiteral("EXERCICE"))->setValue(2026);
+        f.fieldByName(QStringLiteral("TRIMESTRE"))->setValue(quarter);
+        f.fieldByName(QStringLiteral("NUMEROFACTURE"))->setValue(number);
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    WorkingContext context;
+    std::unique_ptr<TDatadeclaration> first;
+    std::unique_ptr<TDatadeclaration> second;
+};
+
+const QString Numbers = QStringLiteral("select NUMEROFACTURE, TRIMESTRE, NUMEROORDRE from FACTURE order by NUMEROORDRE");
+
+} // namespace
+
+// Both workstations start an invoice of the same company and year and are
+// given the same number; the second to post takes the next one and says so,
+// whether its quarter is the first one's or another.
+TEST_F(TwoWorkstations, InvoicesStartedTogetherAreStoredUnderDistinctNumbers)
+{
+    for (int secondQuarter : { 1, 2 }) {
+        SCOPED_TRACE(secondQuarter);
+        db->exec(QStringLiteral("delete from FACTURE"));
+        db->connection().commitRetaining();
+        openInvoices(*first);
+        openInvoices(*second);
+        startInvoice(*first, 1, QStringLiteral("F-1"));
+        startInvoice(*second, secondQuarter, QStringLiteral("F-2"));
+        EXPECT_EQ(first->ifacture->fieldByName(QStringLiteral("NUMEROORDRE"))->value().toInt(), 1);
+        EXPECT_EQ(second->ifacture->fieldByName(QStringLiteral("NUMEROORDRE"))->value().toInt(), 1);
+        QSignalSpy firstTold(first.get(), &TDatadeclaration::orderNumberRetaken);
+        QSignalSpy secondTold(second.get(), &TDatadeclaration::orderNumberRetaken);
+        first->ifacture->post();
+        second->ifacture->post();
+        EXPECT_EQ(firstTold.count(), 0);
+        ASSERT_EQ(secondTold.count(), 1);
+        EXPECT_EQ(secondTold.at(0).at(0).toInt(), 1);
+        EXPECT_EQ(secondTold.at(0).at(1).toInt(), 2);
+        EXPECT_EQ(
+            committedRows(*db, Numbers), (QList<QStringList> { { "F-1", "1", "1" }, { "F-2", QString::number(secondQuarter), "2" } }));
+    }
+}
+
+// A post the server refuses gives the company's numbering back at once: the
+// other workstation's invoice goes in without waiting for it.
+TEST_F(TwoWorkstations, ARefusedPostDoesNotHoldTheNumbering)
+{
+    db->exec(QStringLiteral("create exception REFUSED 'refused by the test'"));
+    db->connection().commit();
+    db->exec(QStringLiteral(
+        "create trigger REFUSE for FACTURE before insert as begin if (new.NUMEROFACTURE = 'BAD') then exception REFUSED; end"));
+    db->connection().commit();
+    openInvoices(*first);
+    openInvoices(*second);
+    startInvoice(*first, 1, QStringLiteral("BAD"));
+    EXPECT_THROW(first->ifacture->post(), Error);
+    EXPECT_EQ(first->ifacture->state(), DataSetState::Insert);
+    startInvoice(*second, 1, QStringLiteral("F-2"));
+    second->ifacture->post();
+    EXPECT_EQ(committedRows(*db, Numbers), (QList<QStringList> { { "F-2", "1", "1" } }));
+}
+
+// What one workstation posts, the other sees the next time its list is
+// opened, without a restart.
+TEST_F(TwoWorkstations, ARowPostedOnOneIsSeenOnTheOtherWhenItsListReopens)
+{
+    second->Itiers->open();
+    EXPECT_EQ(second->Itiers->recordCount(), 0);
+    first->Itiers->open();
+    first->Itiers->append();
+    first->Itiers->fieldByName(QStringLiteral("CODE"))->setValue(7);
+    first->Itiers->fieldByName(QStringLiteral("NOMBENEFICIAIRE"))->setValue(QStringLiteral("CLIENT SEPT"));
+    first->Itiers->post();
+    second->Itiers->close();
+    second->Itiers->open();
+    ASSERT_EQ(second->Itiers->recordCount(), 1);
+    EXPECT_EQ(second->Itiers->fieldByName(QStringLiteral("NOMBENEFICIAIRE"))->asString(), QStringLiteral("CLIENT SEPT"));
+}
+
+// A row deleted on one workstation while the other edits it: the other is
+// told in the program's words, writes nothing and keeps what was typed.
+TEST_F(TwoWorkstations, EditingARowTheOtherDeletedKeepsWhatWasTyped)
+{
+    db->exec(QStringLiteral("insert into TIERS (CODE, NOMBENEFICIAIRE) values (7, 'CLIENT SEPT')"));
+    db->connection().commitRetaining();
+    first->Itiers->open();
+    first->Itiers->edit();
+    first->Itiers->fieldByName(QStringLiteral("NOMBENEFICIAIRE"))->setValue(QStringLiteral("TAPE A L'ECRAN"));
+    second->Itiers->open();
+    second->Itiers->remove();
+    second->ivorande->commitRetaining();
+    try {
+        first->Itiers->post();
+        ADD_FAILURE() << "posted";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("autre poste"))) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(QStringLiteral("SQL"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(first->Itiers->state(), DataSetState::Edit);
+    EXPECT_EQ(first->Itiers->fieldByName(QStringLiteral("NOMBENEFICIAIRE"))->asString(), QStringLiteral("TAPE A L'ECRAN"));
+    EXPECT_EQ(committedRows(*db, QStringLiteral("select count(*) from TIERS")).value(0).value(0), QStringLiteral("0"));
+}
+
+// Two unattended imports of thousands of invoices into the same company and
+// year, started together: both succeed, and the company holds every invoice
+// once, numbered without gap or repeat, none left under a placeholder key.
+TEST_F(TwoWorkstations, ImportsStartedTogetherBothSucceedAndNumberEveryInvoiceOnce)
+{
+    first.reset();
+    second.reset();
+    db->connection().close();
+    QTemporaryDir dir;
+    constexpr int PerImport = 3000;
+    QList<QProcess *> runs;
+    for (int w = 0; w < 2; ++w) {
+        QStringList lines;
+        for (int i = 1; i <= PerImport; ++i)
+            lines << QStringLiteral("W%1-%2;%3/%4/2026;AUT;01/01/2026;%5")
+                         .arg(w)
+                         .arg(i)
+                         .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                         .arg(i);
+        const QString source = writeFile(dir, QStringLiteral("w%1.csv").arg(w), invoicesCsv(lines));
+        const QString templateFile = writeFile(dir, QStringLiteral("w%1.imp").arg(w), csvTemplate(source, CsvInvoicesMap, PlaceholderKeys));
+        auto *p = new QProcess;
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(KESTRA_CLI),
+            { QStringLiteral("import"), QStringLiteral("--db"), db->directory(), QStringLiteral("--template"), templateFile,
+                QStringLiteral("--table"), QStringLiteral("FACTURE"), QStringLiteral("--company"), CompanyA, QStringLiteral("--year"),
+                Year });
+        runs << p;
+    }
+    for (QProcess *p : runs) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        delete p;
+    }
+    const QList<QStringList> summary = committedRows(*db,
+        QStringLiteral("select count(*), count(distinct NUMEROORDRE), min(NUMEROORDRE), max(NUMEROORDRE) from FACTURE where "
+                       "IDENTIFIANT = '%1' and EXERCICE = 2026")
+            .arg(CompanyA));
+    EXPECT_EQ(summary.value(0),
+        (QStringList { QString::number(2 * PerImport), QString::number(2 * PerImport), "1", QString::number(2 * PerImport) }));
+    EXPECT_EQ(committedRows(*db,
+                  QStringLiteral("select count(*) from FACTURE where IDENTIFIANT <> '%1' or TRIMESTRE not between 1 and 4").arg(CompanyA))
+                  .value(0)
+                  .value(0),
+        QStringLiteral("0"));
+}
