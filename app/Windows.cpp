@@ -18,27 +18,27 @@ void registerWindows(MainWindow &main, DataModule &module)
 {
     // Each register's window is wired here as it comes, one command a line.
     DataModule *data = &module;
-    main.registerCommand(MainWindow::Command::Clients, [data](MainWindow &m) { m.openChild(new ClientList(data->Itiers)); });
-    main.registerCommand(MainWindow::Command::Companies, [data](MainWindow &m) { m.openChild(new CompanyList(data->Isociete)); });
+    main.registerCommand(MainWindow::Command::Clients, [data](MainWindow &m) { m.openChild(new ClientList(data->clients)); });
+    main.registerCommand(MainWindow::Command::Companies, [data](MainWindow &m) { m.openChild(new CompanyList(data->companies)); });
     main.registerCommand(MainWindow::Command::Reset, [data](MainWindow &m) {
-        auto *window = new ResetWindow(*data->ivorande, &m);
+        auto *window = new ResetWindow(*data->connection, &m);
         window->backupSettings = data->backupSettings;
         MainWindow::openSeparate(window);
         window->setAttribute(Qt::WA_DeleteOnClose, false); // closing only hides it; the frame frees it at the end
     });
     // invoices:
     main.registerCommand(MainWindow::Command::Invoices, [data](MainWindow &m) {
-        m.openChild(new InvoiceList(data->ifacture, data->Itiers, m.curIdentifiant + m.curCle + m.curCategorie + m.curEtab, m.curExercice));
+        m.openChild(new InvoiceList(data->invoices, data->clients, m.curIdentifiant + m.curCle + m.curCategorie + m.curEtab, m.curExercice));
     });
     // declaration:
     main.registerCommand(MainWindow::Command::Declaration, [data](MainWindow &m) {
-        auto *window = new DeclarationWindow(m, m.companyNameLabel->text(), *data->ivorande);
+        auto *window = new DeclarationWindow(m, m.companyNameLabel->text(), *data->connection);
         QObject::connect(window, &DeclarationWindow::generated, &m, &MainWindow::refreshDeclarationStatus);
         MainWindow::openSeparate(window);
     });
     main.setDeclarationStatusSource([data](const WorkingContext &c) {
         const DeclarationHistory::Status s
-            = DeclarationHistory::statusOf(*data->ivorande, c.curIdentifiant + c.curCle + c.curCategorie + c.curEtab, QDate::currentDate());
+            = DeclarationHistory::statusOf(*data->connection, c.curIdentifiant + c.curCle + c.curCategorie + c.curEtab, QDate::currentDate());
         return MainWindow::DeclarationStatus { s.text, s.late };
     });
     // backups:
@@ -50,7 +50,7 @@ void registerWindows(MainWindow &main, DataModule &module)
 
 CompanySelection *openCompanySelection(MainWindow &main, DataModule &module)
 {
-    auto *selection = new CompanySelection(module.Isociete, &main, main.companyNameLabel, main.matriculeLabel, main.yearLabel);
+    auto *selection = new CompanySelection(module.companies, &main, main.companyNameLabel, main.matriculeLabel, main.yearLabel);
     // New invoices are numbered under the company chosen.
     QObject::connect(selection, &CompanySelection::companyChosen, &module,
         [&main, &module] { module.setNumberingCompany(main.curMatricule, main.curExercice); });
