@@ -9,82 +9,28 @@
 //
 // Without a workbook one is written once by LibreOffice (soffice) from a
 // generated CSV and kept in the temporary directory for later runs; its
-// invoices have the columns of the template below.
+// invoices have the columns of the template bench/support/InvoiceWorkbook writes.
 
+#include "bench/support/InvoiceWorkbook.h"
 #include "bench/support/PlainInserts.h"
-#include "core/DateTime.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int Rows = 65535;
-
-// The workbook's columns, A to P: every invoice column but the four of the
-// key, which the template gives placeholders and the stamping replaces.
-QStringList sheetColumns()
-{
-    return InvoiceColumns.mid(4); // a function: the column list is another file's static
-}
-
-QString makeWorkbook()
-{
-    const QString dir = QDir::temp().filePath(QStringLiteral("kestra-bench"));
-    QDir().mkpath(dir);
-    const QString xls = dir + QStringLiteral("/invoices-65535.xls");
-    if (QFileInfo::exists(xls))
-        return xls;
-    const QString csv = dir + QStringLiteral("/invoices-65535.csv");
-    QFile out(csv);
-    if (!out.open(QIODevice::WriteOnly))
-        return QString();
-    QTextStream ts(&out);
-    ts << sheetColumns().join(QLatin1Char(',')) << '\n';
-    const QDate first(2008, 1, 1);
-    for (int i = 1; i <= Rows; ++i) {
-        // Dates through the year, so that every quarter gets invoices.
-        ts << "F" << QString::number(i).rightJustified(6, QLatin1Char('0')) << ',' << first.addDays(i % 365).toString(Qt::ISODate)
-           << ",1,1234567ABC000,\"Client " << i % 5000 << "\",\"12 rue de la Kasbah, Tunis\",A-2008-17,2008-01-01,1234.567,1,12.346,0,0,"
-           << "18,224.44," << i % 1000 << '\n';
-    }
-    out.close();
-    // UTF-8 comma-separated text, quoted strings, ISO dates recognised.
-    if (!convertCsvToXls(csv, dir))
-        return QString();
-    QFile::remove(csv);
-    return xls;
-}
-
-QString writeTemplate(const QString &dir, const QString &workbook)
-{
-    QString text = QStringLiteral("[FIRST_STEP]\nImportType=0\nFileName=%1\n[XLS_MAP]\n").arg(workbook);
-    for (int c = 0; c < sheetColumns().size(); ++c)
-        text += QStringLiteral("%1=%2-COLFINISH;\n").arg(sheetColumns()[c], QChar(u'A' + c) + QStringLiteral("2"));
-    text += QStringLiteral("[BASE_FORMATS]\nShortDateFormat=dd/mm/yyyy\nDateSeparator=/\nDecimalSeparator=.\nThousandSeparator=#32\n"
-                           "[DATA_FORMATS_IDENTIFIANT]\nConstantValue=IMPORT\n[DATA_FORMATS_EXERCICE]\nConstantValue=0\n"
-                           "[DATA_FORMATS_TRIMESTRE]\nConstantValue=0\n[DATA_FORMATS_NUMEROORDRE]\nGeneratorValue=1\nGeneratorStep=1\n"
-                           "[LAST_STEP]\nCommitAfterDone=0\nCommitRecCount=100\n");
-    const QString path = dir + QStringLiteral("/invoices.imp");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(text.toLatin1());
-    return path;
-}
+constexpr int Rows = InvoiceWorkbookRows;
 
 QString freshDatabase(const QString &dir)
 {
@@ -159,7 +105,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString workbook = args.size() >= 2 ? args[1] : makeWorkbook();
+    const QString workbook = args.size() >= 2 ? args[1] : invoiceWorkbook(QStringLiteral("xls:MS Excel 97"), QStringLiteral(".xls"));
     if (workbook.isEmpty())
         return 1;
     const QString cli = args.size() >= 3 ? args[2] : app.applicationDirPath() + QStringLiteral("/../app/kestra-cli");
@@ -170,7 +116,7 @@ int main(int argc, char **argv)
     std::printf("workbook: %s (%.1f MB), %d invoices\n", qPrintable(workbook), QFileInfo(workbook).size() / 1048576.0, Rows);
 
     QTemporaryDir dir;
-    const QString templateFile = writeTemplate(dir.path(), workbook);
+    const QString templateFile = invoiceTemplate(dir.path(), workbook);
     // Each side three times, alternately, on a fresh database each time: the
     // disk is shared, so the best run of each is the one least disturbed.
     double plain = 1e300, command = 1e300;

@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "import/engine/ImportMessages.h"
+#include "import/sources/workbook/WorkbookImport.h"
 #include "import/wizard/ImportWizard.h"
 #include "import/wizard/RangeEditor.h"
 #include "import/wizard/SheetGrid.h"
@@ -323,9 +324,16 @@ int SpreadsheetPage::currentField() const
 
 void SpreadsheetPage::prepare(bool sourceChanged)
 {
-    const bool loaded = m_file.isOpened() && m_loadedFile.compare(settings().fileName, Qt::CaseInsensitive) == 0;
+    const bool loaded = m_file->isOpened() && m_loadedFile.compare(settings().fileName, Qt::CaseInsensitive) == 0;
     if (sourceChanged || !loaded)
         loadWorkbook();
+}
+
+void SpreadsheetPage::lendTo(ImportEngine &source) const
+{
+    // The import takes it only while it is the reading of the file to import.
+    if (auto *workbook = dynamic_cast<WorkbookImport *>(&source); workbook && m_file->isOpened())
+        workbook->shareWorkbook(m_file);
 }
 
 void SpreadsheetPage::unloadWorkbook()
@@ -336,7 +344,9 @@ void SpreadsheetPage::unloadWorkbook()
         m_sheets->removeTab(0);
         delete grid;
     }
-    m_file.close();
+    // A new object rather than a closed one: an import the workbook was lent
+    // to keeps its own reference.
+    m_file = std::make_shared<WorkbookFile>();
     m_loadedFile.clear();
     updateButtons();
 }
@@ -347,18 +357,18 @@ void SpreadsheetPage::loadWorkbook()
     CheckSourceFile(fileName);
     unloadWorkbook();
     LoadingBox box(window(), fileName);
-    m_file.setFileName(fileName);
-    m_file.open();
-    if (!holdsCells(m_file)) {
-        m_file.close();
+    m_file->setFileName(fileName);
+    m_file->open();
+    if (!holdsCells(*m_file)) {
+        m_file->close();
         RefuseEmptySource(fileName);
     }
 
     const int viewerRows = component().excelViewerRows;
     const int rows = viewerRows >= 1 && viewerRows <= MaxRows ? viewerRows : MaxRows;
-    for (int i = 0; i < m_file.workSheetCount(); ++i) {
-        XlsWorkSheet *sheet = m_file.workSheet(i);
-        const QString name = m_file.workSheetName(i);
+    for (int i = 0; i < m_file->workSheetCount(); ++i) {
+        XlsWorkSheet *sheet = m_file->workSheet(i);
+        const QString name = m_file->workSheetName(i);
         auto *grid = new SheetGrid(i, name, rows, m_sheets);
         if (sheet)
             fillGrid(*grid, *sheet, component().excelMaxColWidth);
@@ -416,7 +426,7 @@ void SpreadsheetPage::settingsChanged()
 {
     m_updating = true;
     // A new file name: the workbook and its tabs went with the old one.
-    if (m_file.isOpened() && m_loadedFile.compare(settings().fileName, Qt::CaseInsensitive) != 0)
+    if (m_file->isOpened() && m_loadedFile.compare(settings().fileName, Qt::CaseInsensitive) != 0)
         unloadWorkbook();
     m_pending.clear();
     m_rows.clear();
@@ -456,15 +466,15 @@ void SpreadsheetPage::skipEdited()
 
 void SpreadsheetPage::restoreSheetNames(MapRow &row) const
 {
-    if (!m_file.isOpened())
+    if (!m_file->isOpened())
         return;
     for (int i = 0; i < row.count(); ++i) {
         MapRange *range = row.range(i);
         if (range->sheetSelector() != ssByName)
             continue;
-        const int index = m_file.workSheetIndex(range->sheetName());
+        const int index = m_file->workSheetIndex(range->sheetName());
         if (index >= 0)
-            range->setSheetName(m_file.workSheetName(index));
+            range->setSheetName(m_file->workSheetName(index));
     }
 }
 

@@ -36,6 +36,7 @@ public:
 
     void prepare(bool sourceChanged) override;
     void settingsChanged() override;
+    void lendTo(ImportEngine &source) const override;
 
     int sheetCount() const;
     SheetGrid *grid(int sheet) const;
@@ -84,7 +85,8 @@ private:
     void applyPending();
     void cancelPending();
 
-    WorkbookFile m_file;
+    // The workbook shown, shared with the import it is lent to.
+    std::shared_ptr<WorkbookFile> m_file = std::make_shared<WorkbookFile>();
     QString m_loadedFile;
     std::vector<std::unique_ptr<MapRow>> m_rows; // one per destination column
     MapRow m_pending;

@@ -48,8 +48,8 @@ void SpreadsheetPage::addRange()
     range.setDirection(rdForward);
     range.setSheetName(grid->sheetName());
     QStringList names;
-    for (int i = 0; i < m_file.workSheetCount(); ++i)
-        names << m_file.workSheetName(i);
+    for (int i = 0; i < m_file->workSheetCount(); ++i)
+        names << m_file->workSheetName(i);
     RangeEditor dialog(range, names, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -68,8 +68,8 @@ void SpreadsheetPage::editRange()
     MapRow &row = *m_rows[std::size_t(field)];
     MapRange *range = row.range(selected[0]);
     QStringList names;
-    for (int i = 0; i < m_file.workSheetCount(); ++i)
-        names << m_file.workSheetName(i);
+    for (int i = 0; i < m_file->workSheetCount(); ++i)
+        names << m_file->workSheetName(i);
     RangeEditor dialog(*range, names, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -110,7 +110,7 @@ void SpreadsheetPage::moveRange(int step)
 void SpreadsheetPage::autoFill(bool columns)
 {
     SheetGrid *grid = activeGrid();
-    XlsWorkSheet *sheet = grid ? m_file.workSheet(grid->sheetIndex()) : nullptr;
+    XlsWorkSheet *sheet = grid ? m_file->workSheet(grid->sheetIndex()) : nullptr;
     if (!sheet)
         return;
     cancelPending();

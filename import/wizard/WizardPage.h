@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ImportEngine;
 class ImportWizard;
 
 // One source page of the wizard's mapping step: the window keeps one per
@@ -50,6 +51,11 @@ public:
     // Whether the kind's map would be empty (Next and Execute stay disabled
     // on the mapping step while it is). By default the settings' rule.
     virtual bool isMapEmpty() const;
+
+    // Hands the import what the page already read of the file, so that the
+    // import does not read it a second time (the spreadsheet page's
+    // workbook); called with the configured source just before it runs.
+    virtual void lendTo(ImportEngine &source) const { Q_UNUSED(source); }
 
 signals:
     // The map changed: the window re-evaluates its buttons.

@@ -451,6 +451,7 @@ void WizardWindow::executeImport()
     try {
         m_component.applyDestination(*source);
         configureImportSource(*source, m_settings);
+        m_pages[m_settings.importType]->lendTo(*source);
         source->execute();
     } catch (const std::exception &e) {
         failed = true;

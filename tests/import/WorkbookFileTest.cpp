@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cmath>
@@ -216,6 +217,45 @@ TEST_F(XlsReader, EmbeddedChartStopsTheOpen)
         EXPECT_EQ(e.text(), QStringLiteral("Error reading Excel records. File invalid"));
     }
     EXPECT_FALSE(file.isOpened());
+}
+
+// What lets the import take the wizard preview's workbook: only the reading
+// of that very file, as it still is on disk.
+TEST_F(XlsReader, AWorkbookKnowsWhetherItIsTheCurrentReadingOfAFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.xls"));
+    ASSERT_TRUE(QFile::copy(fixture("cells.xls"), path));
+    WorkbookFile file;
+    file.setFileName(path);
+    file.open();
+    EXPECT_TRUE(file.isCurrentReadingOf(path));
+    EXPECT_TRUE(file.isCurrentReadingOf(dir.path() + QStringLiteral("/./cells.xls")));
+    EXPECT_FALSE(file.isCurrentReadingOf(fixture("cells.xls")));
+    EXPECT_FALSE(file.isCurrentReadingOf(QString()));
+
+    {
+        // Grown by a byte, the time put back: still another file.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Append));
+        const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
+        f.write("\0", 1);
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_FALSE(file.isCurrentReadingOf(path));
+    file.open();
+    EXPECT_TRUE(file.isCurrentReadingOf(path));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(file.isCurrentReadingOf(path));
+
+    WorkbookFile fromMemory;
+    fromMemory.setFileName(fixture("cells.xls"));
+    fromMemory.openBuffer(fileBytes(fixture("cells.xls")));
+    EXPECT_FALSE(fromMemory.isCurrentReadingOf(fixture("cells.xls")));
+    fromMemory.open();
+    EXPECT_TRUE(fromMemory.isCurrentReadingOf(fixture("cells.xls")));
+    fromMemory.close();
+    EXPECT_FALSE(fromMemory.isCurrentReadingOf(fixture("cells.xls")));
 }
 
 // ---------------------------------------------------------------- values and texts

@@ -6,6 +6,7 @@
 
 #include "core/DateTime.h"
 #include "data/Query.h"
+#include "import/sources/workbook/WorkbookImport.h"
 #include "import/wizard/ImportWizard.h"
 #include "import/wizard/WizardWindow.h"
 #include "import/wizard/RangeEditor.h"
@@ -16,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
@@ -555,6 +557,53 @@ TEST_F(SpreadsheetPageTest, XlsxAndOdsWorkbooksAsTheXlsOne)
     click(find<QPushButton>(w, QStringLiteral("bOk")));
     EXPECT_EQ(MessageBox::count(), 0) << MessageBox::lastText().toStdString();
     EXPECT_EQ(fx.committed(), WorkbookClients);
+}
+
+// The import takes the workbook the preview read: a 65,535-row workbook is
+// not parsed twice. A file changed since the preview is read again.
+TEST_F(SpreadsheetPageTest, TheImportReadsTheWorkbookOfThePreviewWhileTheFileIsUnchanged)
+{
+    for (const char *suffix : { ".xls", ".xlsx" }) {
+        SCOPED_TRACE(suffix);
+        const QString file = fx.path(QStringLiteral("monthly") + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(QString(Workbook).replace(QLatin1String(".xls"), QLatin1String(suffix)), file));
+        WizardWindow w(wizard);
+        w.show();
+        openMapStep(w, aiXLS, file);
+        SpreadsheetPage &p = page(w);
+        showSheet(p, QStringLiteral("Clients"));
+        for (const auto &[column, letter] : { std::pair { "CODE", 1 }, std::pair { "NOMBENEFICIAIRE", 6 } }) {
+            chooseField(p, QString::fromLatin1(column));
+            clickHeader(p, true, letter, Qt::ControlModifier);
+            QTest::keyClick(active(p), Qt::Key_Return);
+        }
+        type(find<QLineEdit>(p, QStringLiteral("edSkipRows")), QStringLiteral("1"));
+        auto *source = dynamic_cast<WorkbookImport *>(w.source(aiXLS));
+        ASSERT_NE(source, nullptr);
+        const int readsBefore = source->workbookReads();
+
+        auto importAfresh = [&] {
+            fx.db.exec(QStringLiteral("delete from TIERS"));
+            fx.db.connection().commitRetaining();
+            fx.tiers.close();
+            fx.tiers.open();
+            click(find<QPushButton>(w, QStringLiteral("bOk")));
+            EXPECT_EQ(MessageBox::count(), 0) << MessageBox::lastText().toStdString();
+            EXPECT_EQ(fx.committed(), WorkbookClients);
+        };
+        importAfresh();
+        EXPECT_EQ(source->workbookReads(), readsBefore);
+        importAfresh();
+        EXPECT_EQ(source->workbookReads(), readsBefore);
+
+        // Saved again since the preview: same bytes, a later time.
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(touched.fileTime(QFileDevice::FileModificationTime).addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
+        importAfresh();
+        EXPECT_EQ(source->workbookReads(), readsBefore + 1);
+    }
 }
 
 // A reader of the screen walks the grid as assistive technologies do: it is

@@ -140,6 +140,17 @@ void WorkbookFile::open()
     const QFileInfo info(m_fileName);
     if (!info.exists())
         throw WorkbookError(messageText(ImportMsg::FileDoesNotExist, { m_fileName }));
+    // Taken before the bytes are read: a change made while they are is a change.
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    load();
+    m_openedPath = info.absoluteFilePath();
+    m_openedSize = size;
+    m_openedModified = modified;
+}
+
+void WorkbookFile::load()
+{
     // .xlsx, .xlsm and .ods are zip files, whatever they are named.
     QFile probe(m_fileName);
     if (probe.open(QIODevice::ReadOnly) && isZipWorkbook(probe.read(4))) {
@@ -183,6 +194,16 @@ void WorkbookFile::close()
 {
     m_workbook->clear();
     m_opened = false;
+    m_openedPath.clear();
+}
+
+bool WorkbookFile::isCurrentReadingOf(const QString &fileName) const
+{
+    if (!m_opened || m_openedPath.isEmpty() || fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    return info.absoluteFilePath() == m_openedPath && info.exists() && info.size() == m_openedSize
+        && info.lastModified() == m_openedModified;
 }
 
 int WorkbookFile::workSheetCount() const

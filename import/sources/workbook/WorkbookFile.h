@@ -15,6 +15,7 @@
 #include "import/sources/workbook/XlsWorkbook.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,10 @@ public:
     // names it in messages.
     void openBuffer(const QByteArray &fileBytes);
     void close();
+    // Whether this workbook was read from that file by open() and the file
+    // has not changed since: the same size and modification time. A
+    // workbook read from memory is the reading of no file.
+    bool isCurrentReadingOf(const QString &fileName) const;
 
     XlsWorkbook &workbook() { return *m_workbook; }
     int workSheetCount() const;
@@ -56,7 +61,14 @@ private:
     friend struct XlsFileLoader;
     friend class WorkbookBuilder;
 
+    // Reads the named file's bytes into the workbook, whatever its format.
+    void load();
+
     QString m_fileName;
     bool m_opened = false;
+    // The file open() read, as it was then; empty when closed and after openBuffer().
+    QString m_openedPath;
+    qint64 m_openedSize = 0;
+    QDateTime m_openedModified;
     std::unique_ptr<XlsWorkbook> m_workbook;
 };

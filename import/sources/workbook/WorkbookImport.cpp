@@ -2,6 +2,8 @@
 
 #include "import/sources/workbook/WorkbookFile.h"
 
+#include <utility>
+
 WorkbookImport::WorkbookImport() = default;
 
 WorkbookImport::~WorkbookImport()
@@ -11,7 +13,8 @@ WorkbookImport::~WorkbookImport()
 
 void WorkbookImport::release()
 {
-    // The map rows refer to the workbook: they go first.
+    // The map rows refer to the workbook: they go first. A shared workbook
+    // stays with whoever else holds it.
     m_rows.reset();
     m_file.reset();
 }
@@ -19,10 +22,16 @@ void WorkbookImport::release()
 void WorkbookImport::prepareImport()
 {
     release();
+    std::shared_ptr<WorkbookFile> offered = std::exchange(m_offered, nullptr);
     try {
-        m_file = std::make_unique<WorkbookFile>();
-        m_file->setFileName(fileName());
-        m_file->open();
+        if (offered && offered->isCurrentReadingOf(fileName())) {
+            m_file = std::move(offered);
+        } else {
+            m_file = std::make_shared<WorkbookFile>();
+            m_file->setFileName(fileName());
+            ++m_workbookReads;
+            m_file->open();
+        }
         m_rows = std::make_unique<RangeMap>(m_file.get(), skipFirstRows(), m_skipFirstCols);
         for (int i = 0; i < map().size(); ++i)
             m_rows->add(mapName(i), mapValue(i));

@@ -30,6 +30,15 @@ public:
     QString defaultSheetName() const { return m_defaultSheetName; }
     void setDefaultSheetName(const QString &name) { m_defaultSheetName = name; }
 
+    // A workbook already read from the source file (the wizard's preview):
+    // the next import takes its cells instead of reading the file again,
+    // provided it is still the reading of the file named and the file has not
+    // changed since; otherwise that import reads the file as usual. Only the
+    // next import uses it; the workbook is shared, not taken.
+    void shareWorkbook(std::shared_ptr<WorkbookFile> workbook) { m_offered = std::move(workbook); }
+    // How many times this source read a workbook file itself.
+    int workbookReads() const { return m_workbookReads; }
+
 protected:
     // Loads the workbook and resolves every column's ranges, then the engine's part.
     void prepareImport() override;
@@ -48,7 +57,9 @@ private:
     int m_defaultSheetNumber = 1;
     QString m_defaultSheetName;
 
-    std::unique_ptr<WorkbookFile> m_file;
+    std::shared_ptr<WorkbookFile> m_file;
+    std::shared_ptr<WorkbookFile> m_offered;
+    int m_workbookReads = 0;
     std::unique_ptr<RangeMap> m_rows; // one per map line
     int m_lastRecord = -1;
     int m_currentRecord = 0;
