@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Error.h"
+#include "import/engine/ImportError.h"
 #include "import/engine/ImportMessageIds.h"
 
 #include <QString>
@@ -10,20 +10,6 @@
 
 // The import's numbered texts (ids 24000 and up): the engine's, the readers'
 // and the wizard's, in English as operators of the import know them.
-
-// The one exception class of the import.
-class ImportError : public Error
-{
-public:
-    explicit ImportError(const QString &text)
-        : Error(text)
-    {
-    }
-    explicit ImportError(const TranslatedText &text)
-        : Error(text)
-    {
-    }
-};
 
 // The context of the import's texts in the translation files: the message
 // table's and the readers' own (marked QT_TRANSLATE_NOOP("ImportMessages", ...)).
