@@ -77,9 +77,9 @@ bool CompanySelection::eventFilter(QObject *watched, QEvent *event)
 void CompanySelection::chooseCurrentRow()
 {
     chooseCompany(*m_societes, *m_context);
-    m_ste->setText(trimControls(m_context->curRaisonSociale));
-    m_exercice->setText(m_context->curExercice);
-    m_matricule->setText(m_context->curIdentifiant);
+    m_ste->setText(trimControls(m_context->companyName));
+    m_exercice->setText(m_context->fiscalYear);
+    m_matricule->setText(m_context->companyIdentifier);
     emit companyChosen();
     closeWindow(this);
 }

@@ -272,7 +272,7 @@ void MainWindow::setDeclarationStatusSource(DeclarationStatusSource source)
 void MainWindow::refreshDeclarationStatus()
 {
     const DeclarationStatusSource &source = m_declarationStatusSource;
-    if (curIdentifiant.isEmpty() || !source) {
+    if (companyIdentifier.isEmpty() || !source) {
         declarationDueLabel->clear();
         return;
     }

@@ -28,7 +28,8 @@ void registerWindows(MainWindow &main, DataModule &module)
     });
     // invoices:
     main.registerCommand(MainWindow::Command::Invoices, [data](MainWindow &m) {
-        m.openChild(new InvoiceList(data->invoices, data->clients, m.curIdentifiant + m.curCle + m.curCategorie + m.curEtab, m.curExercice));
+        m.openChild(new InvoiceList(
+            data->invoices, data->clients, m.companyIdentifier + m.companyKey + m.companyCategory + m.companyEstablishment, m.fiscalYear));
     });
     // declaration:
     main.registerCommand(MainWindow::Command::Declaration, [data](MainWindow &m) {
@@ -37,8 +38,8 @@ void registerWindows(MainWindow &main, DataModule &module)
         MainWindow::openSeparate(window);
     });
     main.setDeclarationStatusSource([data](const WorkingContext &c) {
-        const DeclarationHistory::Status s
-            = DeclarationHistory::statusOf(*data->connection, c.curIdentifiant + c.curCle + c.curCategorie + c.curEtab, QDate::currentDate());
+        const DeclarationHistory::Status s = DeclarationHistory::statusOf(
+            *data->connection, c.companyIdentifier + c.companyKey + c.companyCategory + c.companyEstablishment, QDate::currentDate());
         return MainWindow::DeclarationStatus { s.text, s.late };
     });
     // backups:
@@ -53,7 +54,7 @@ CompanySelection *openCompanySelection(MainWindow &main, DataModule &module)
     auto *selection = new CompanySelection(module.companies, &main, main.companyNameLabel, main.matriculeLabel, main.yearLabel);
     // New invoices are numbered under the company chosen.
     QObject::connect(selection, &CompanySelection::companyChosen, &module,
-        [&main, &module] { module.setNumberingCompany(main.curMatricule, main.curExercice); });
+        [&main, &module] { module.setNumberingCompany(main.companyMatricule, main.fiscalYear); });
     QObject::connect(selection, &CompanySelection::companyChosen, &main, &MainWindow::refreshDeclarationStatus);
     main.openChild(selection, false);
     return selection;

@@ -116,17 +116,17 @@ int main(int argc, char **argv)
     c.setDatabaseName(path);
     c.open();
     WorkingContext ctx;
-    ctx.curIdentifiant = QStringLiteral("0123456");
-    ctx.curCle = QStringLiteral("A");
-    ctx.curCategorie = QStringLiteral("M");
-    ctx.curEtab = QStringLiteral("000");
-    ctx.curMatricule = QStringLiteral("0123456AM000");
-    ctx.curExercice = QStringLiteral("2008");
-    for (QString *s : { &ctx.curRaisonSociale, &ctx.curActivite, &ctx.curVille })
+    ctx.companyIdentifier = QStringLiteral("0123456");
+    ctx.companyKey = QStringLiteral("A");
+    ctx.companyCategory = QStringLiteral("M");
+    ctx.companyEstablishment = QStringLiteral("000");
+    ctx.companyMatricule = QStringLiteral("0123456AM000");
+    ctx.fiscalYear = QStringLiteral("2008");
+    for (QString *s : { &ctx.companyName, &ctx.companyActivity, &ctx.companyCity })
         *s = QStringLiteral("X").leftJustified(40);
-    ctx.curRue = QStringLiteral("X").leftJustified(72);
-    ctx.curNumero = QStringLiteral("1   ");
-    ctx.curCodePostal = QStringLiteral("1000");
+    ctx.companyStreet = QStringLiteral("X").leftJustified(72);
+    ctx.companyStreetNumber = QStringLiteral("1   ");
+    ctx.companyPostalCode = QStringLiteral("1000");
     DeclarationGeneration generation(c);
 
     // Warm the page cache, then the best of a few runs of each, taken in

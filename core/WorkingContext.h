@@ -6,16 +6,16 @@
 // chosen SOCIETE row; empty until a company is chosen.
 struct WorkingContext
 {
-    QString curIdentifiant;
-    QString curCle;
-    QString curCategorie;
-    QString curEtab;
-    QString curMatricule;
-    QString curExercice;
-    QString curRaisonSociale;
-    QString curActivite;
-    QString curRue;
-    QString curNumero;
-    QString curCodePostal;
-    QString curVille;
+    QString companyIdentifier; // IDENTIFIANT
+    QString companyKey; // CLE
+    QString companyCategory; // CATEGORIE
+    QString companyEstablishment; // ETABSECONDAIRE
+    QString companyMatricule; // the four above, run together
+    QString fiscalYear; // EXERCICE, "0" when the company has none
+    QString companyName; // RAISON_SOCIALE
+    QString companyActivity; // ACTIVITE
+    QString companyStreet; // RUE
+    QString companyStreetNumber; // NUMERO
+    QString companyPostalCode; // CODEPOSTAL
+    QString companyCity; // VILLE
 };

@@ -12,8 +12,8 @@ namespace DeclarationFormat {
 // The first 20 characters of every record.
 struct Prefix
 {
-    QString matricule; // curIdentifiant + curCle + curCategorie + curEtab, each at its width (matricule())
-    QString exercice; // curExercice, as stored
+    QString matricule; // companyIdentifier + companyKey + companyCategory + companyEstablishment, each at its width (matricule())
+    QString exercice; // fiscalYear, as stored
     QString quarter; // the quarter text as chosen ("T1".."T4")
 };
 

@@ -25,8 +25,8 @@ const DeclarationPass &DeclarationGeneration::prepare(const QString &directoryTe
 {
     discard();
     m_pass = DeclarationPass();
-    m_pass.path = filePath(directoryText, quarterText, c.curExercice);
-    m_pass.shownPath = filePath(trimControls(directoryText), quarterText, c.curExercice);
+    m_pass.path = filePath(directoryText, quarterText, c.fiscalYear);
+    m_pass.shownPath = filePath(trimControls(directoryText), quarterText, c.fiscalYear);
     m_file.create(m_pass.path);
     try {
         read(&m_file, quarterText, c);
@@ -53,11 +53,13 @@ void DeclarationGeneration::read(DeclarationFile *file, const QString &quarterTe
     m_quarterText = quarterText;
     // The invoices carry the tax identifier as stored; the records carry
     // each of its parts at its width.
-    const QString storedMatricule = c.curIdentifiant + c.curCle + c.curCategorie + c.curEtab;
-    const Prefix prefix { matricule(c.curIdentifiant, c.curCle, c.curCategorie, c.curEtab), c.curExercice, quarterText };
+    const QString storedMatricule = c.companyIdentifier + c.companyKey + c.companyCategory + c.companyEstablishment;
+    const Prefix prefix { matricule(c.companyIdentifier, c.companyKey, c.companyCategory, c.companyEstablishment), c.fiscalYear,
+        quarterText };
 
     if (file)
-        file->writeRecord(header(prefix, Company { c.curRaisonSociale, c.curActivite, c.curVille, c.curRue, c.curNumero, c.curCodePostal }));
+        file->writeRecord(header(prefix,
+            Company { c.companyName, c.companyActivity, c.companyCity, c.companyStreet, c.companyStreetNumber, c.companyPostalCode }));
 
     m_query.close();
     m_query.setParam(QStringLiteral("id"), storedMatricule);
@@ -66,8 +68,8 @@ void DeclarationGeneration::read(DeclarationFile *file, const QString &quarterTe
     if (quarter >= 0)
         m_query.setParam(QStringLiteral("trm"), quarter + 1);
     int year = 0;
-    if (!tryStrToInt(c.curExercice, year))
-        throw Error(invalidIntegerMessage(c.curExercice));
+    if (!tryStrToInt(c.fiscalYear, year))
+        throw Error(invalidIntegerMessage(c.fiscalYear));
     m_year = year;
     m_query.setParam(QStringLiteral("exercice"), year);
 
@@ -90,7 +92,8 @@ void DeclarationGeneration::read(DeclarationFile *file, const QString &quarterTe
         while (numbers.fetch(r))
             ++elsewhere[r.value(0).toString()];
     }
-    DeclarationChecks::Checker checker({ c.curIdentifiant, c.curCle, c.curCategorie, c.curEtab, quarterText, year }, std::move(elsewhere));
+    DeclarationChecks::Checker checker(
+        { c.companyIdentifier, c.companyKey, c.companyCategory, c.companyEstablishment, quarterText, year }, std::move(elsewhere));
     checker.checkCompany();
 
     // Declared after the snapshot, so closed before it ends, also on a throw.
@@ -129,7 +132,7 @@ void DeclarationGeneration::commit()
     m_keptAs = m_file.commit();
     m_historyError.clear();
     DeclarationRecord r;
-    r.identifiant = m_context.curIdentifiant + m_context.curCle + m_context.curCategorie + m_context.curEtab;
+    r.identifiant = m_context.companyIdentifier + m_context.companyKey + m_context.companyCategory + m_context.companyEstablishment;
     r.exercice = m_year;
     r.trimestre = m_quarterText;
     r.dateGeneration = QDateTime::currentDateTime();

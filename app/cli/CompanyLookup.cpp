@@ -23,7 +23,7 @@ bool findCompany(Connection &connection, const QString &matricule, WorkingContex
         societes.moveTo(r);
         WorkingContext c;
         chooseCompany(societes, c);
-        if (rightTrimmed(c.curMatricule) == rightTrimmed(matricule)) {
+        if (rightTrimmed(c.companyMatricule) == rightTrimmed(matricule)) {
             context = c;
             return true;
         }

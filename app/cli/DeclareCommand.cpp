@@ -72,7 +72,7 @@ QString matriculeOf(const DataSet &societes)
 {
     WorkingContext c;
     chooseCompany(societes, c);
-    return c.curMatricule;
+    return c.companyMatricule;
 }
 
 // The sub-directory of a company: its tax identifier, without trailing blanks.
@@ -110,7 +110,7 @@ int checksCode(const DeclarationPass &pass)
 void printAnomalies(const WorkingContext &context, const DeclareRequest &request, const DeclarationPass &pass, QTextStream &to)
 {
     to << DeclarationChecks::listText(
-        DeclarationChecks::headingText(context.curMatricule, request.quarter, request.year), pass.anomalies, pass.totals);
+        DeclarationChecks::headingText(context.companyMatricule, request.quarter, request.year), pass.anomalies, pass.totals);
 }
 
 // Runs the request on each company it names; returns the exit code.
@@ -139,7 +139,7 @@ int runCompanies(const CommandLine &line, bool writes, QTextStream &err,
             societes.moveTo(r);
             WorkingContext context;
             chooseCompany(societes, context);
-            context.curExercice = request.year; // the year asked replaces the company's default year
+            context.fiscalYear = request.year; // the year asked replaces the company's default year
             const int rc = each(generation, context, request);
             if (rc == 1)
                 return 1;
@@ -160,7 +160,7 @@ int declareCommand(const CommandLine &line, QTextStream &out, QTextStream &err)
     return runCompanies(line, true, err, [&](DeclarationGeneration &generation, const WorkingContext &context, const DeclareRequest &request) {
         QString directory = request.outDir;
         if (request.allCompanies()) {
-            directory = QDir(request.outDir).filePath(directoryName(context.curMatricule));
+            directory = QDir(request.outDir).filePath(directoryName(context.companyMatricule));
             if (!QDir().mkpath(directory)) {
                 err << "Impossible de créer le répertoire " << directory << "\n";
                 return 1;

@@ -116,16 +116,16 @@ void countRows(ImportEngine &source, Counts &counts, ImportWork &work)
 {
     source.onImportRecord = [&counts, &work](ImportEngine *s) {
         switch (s->recordState()) {
-        case rsAdded:
+        case RecordAdded:
             ++counts.inserted;
             break;
-        case rsEditing:
+        case RecordEditing:
             ++counts.updated;
             break;
-        case rsDeleted:
+        case RecordDeleted:
             ++counts.deleted;
             break;
-        case rsNone:
+        case RecordUntouched:
             return;
         }
         work.rowWritten();
@@ -176,7 +176,7 @@ std::optional<int> TemplateImport::connect()
             m_err << "Société introuvable : " << m_request.company << "\n";
             return 1;
         }
-        m_company.curExercice = m_request.year; // the year asked, not the company's default one
+        m_company.fiscalYear = m_request.year; // the year asked, not the company's default one
     }
     return std::nullopt;
 }
@@ -204,7 +204,7 @@ void TemplateImport::loadSettings()
 {
     setupImportScreenWizard(m_wizard);
     m_wizard.dataSet = &*m_destination;
-    auto probe = createImportSource(aiCSV);
+    auto probe = createImportSource(CsvKind);
     m_wizard.applyDestination(*probe);
     const ImportSettings defaults = m_wizard.initialSettings(destinationColumns(*probe));
     m_settings = defaults;
@@ -223,7 +223,7 @@ void TemplateImport::run(ImportOutcome &outcome)
 {
     if (m_request.invoices()) {
         reportUnstamped(m_connection, m_request.db, m_err);
-        m_stamping.emplace(m_connection, m_company.curMatricule, m_request.year);
+        m_stamping.emplace(m_connection, m_company.companyMatricule, m_request.year);
     }
     createSource(outcome);
     execute(outcome);

@@ -43,7 +43,7 @@ int previewText(const PreviewOptions &options, QTextStream &out, QTextStream &er
     }
     if (options.kind == QLatin1String("txt"))
         comma = QChar(0);
-    TextEncoding encoding = teWindows1252;
+    TextEncoding encoding = Windows1252Text;
     if (!options.encoding.isEmpty() && !textEncodingFromName(options.encoding, encoding)) {
         err << "Argument incorrect : " << options.encoding << "\n";
         return 2;

@@ -42,7 +42,7 @@ int unstampedCommand(const CommandLine &line, QTextStream &out, QTextStream &err
                 err << "Société introuvable : " << company << "\n";
                 return 1;
             }
-            const int n = UnstampedInvoices::stamp(connection, context.curMatricule, year);
+            const int n = UnstampedInvoices::stamp(connection, context.companyMatricule, year);
             out << "Factures numérotées : " << n << "\n";
         } else if (remove) {
             out << "Factures supprimées : " << UnstampedInvoices::remove(connection) << "\n";

@@ -69,7 +69,7 @@ CellsRead readEveryCell(const QString &path, bool throughRanges)
         for (int c = 1; c <= ReadingCols; ++c)
             list.add(QString::number(c), Xls::columnLetters(c) + QStringLiteral("-COLFINISH;"));
         list.updateTotals();
-        const int records = list.recordCount(qirMax);
+        const int records = list.recordCount(MostRecords);
         for (int r = 0; r < records; ++r)
             for (int c = 0; c < list.count(); ++c) {
                 read.chars += list.cellText(c, r).size();

@@ -109,8 +109,8 @@ DeclarationWindow::DeclarationWindow(const WorkingContext &context, const QStrin
 
 void DeclarationWindow::showCompany()
 {
-    matriculeLabel->setText(m_context.curIdentifiant);
-    exerciceLabel->setText(m_context.curExercice);
+    matriculeLabel->setText(m_context.companyIdentifier);
+    exerciceLabel->setText(m_context.fiscalYear);
     companyLabel->setText(m_companyCaption);
     quarterCombo->setCurrentIndex(0);
     showLastGeneration();
@@ -119,13 +119,14 @@ void DeclarationWindow::showCompany()
 void DeclarationWindow::showLastGeneration()
 {
     int year = 0;
-    if (m_context.curIdentifiant.isEmpty() || !tryStrToInt(m_context.curExercice, year)) {
+    if (m_context.companyIdentifier.isEmpty() || !tryStrToInt(m_context.fiscalYear, year)) {
         lastGenerationLabel->clear();
         return;
     }
     try {
         const std::optional<DeclarationRecord> last = DeclarationHistory::last(m_generation.query().connection(),
-            m_context.curIdentifiant + m_context.curCle + m_context.curCategorie + m_context.curEtab, year, quarterCombo->currentText());
+            m_context.companyIdentifier + m_context.companyKey + m_context.companyCategory + m_context.companyEstablishment, year,
+            quarterCombo->currentText());
         lastGenerationLabel->setText(last ? DeclarationHistory::lastText(*last) : QStringLiteral("Pas encore généré."));
     } catch (const Error &e) {
         lastGenerationLabel->setText(e.text());
@@ -134,8 +135,9 @@ void DeclarationWindow::showLastGeneration()
 
 QString DeclarationWindow::heading() const
 {
-    return DeclarationChecks::headingText(m_context.curIdentifiant + m_context.curCle + m_context.curCategorie + m_context.curEtab,
-        quarterCombo->currentText(), m_context.curExercice);
+    return DeclarationChecks::headingText(
+        m_context.companyIdentifier + m_context.companyKey + m_context.companyCategory + m_context.companyEstablishment,
+        quarterCombo->currentText(), m_context.fiscalYear);
 }
 
 void DeclarationWindow::browse()

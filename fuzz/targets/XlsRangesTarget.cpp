@@ -46,7 +46,7 @@ KESTRA_FUZZ_TARGET(xls_ranges)
         RangeMap list(&workbook(), data[0] % 8, data[1] % 8);
         MapRow *row = list.add(QStringLiteral("F"), text);
         list.updateTotals();
-        list.recordCount(qirMax);
+        list.recordCount(MostRecords);
         // The first cells and the last ones: a range may name millions.
         const int total = row->total();
         for (int n = 1; n <= std::min(total, 300); ++n)

@@ -110,9 +110,9 @@ QString ImportEngine::errorLogPath() const
 
 ::DataSet *ImportEngine::destinationDataSet() const
 {
-    if (m_importDestination == qidDataSet)
+    if (m_importDestination == ImportToDataSet)
         return m_dataSet.data();
-    if (m_importDestination == qidDBGrid && m_dbGrid)
+    if (m_importDestination == ImportToDBGrid && m_dbGrid)
         return m_dbGrid->gridDataSet();
     return nullptr;
 }
@@ -157,26 +157,26 @@ void ImportEngine::execute()
 void ImportEngine::checkProperties()
 {
     switch (m_importDestination) {
-    case qidDataSet:
+    case ImportToDataSet:
         if (!m_dataSet)
             throw dataImportError(ImportMsg::DataSetNotDefined);
         break;
-    case qidDBGrid:
+    case ImportToDBGrid:
         if (!m_dbGrid)
             throw dataImportError(ImportMsg::DBGridNotDefined);
         // A grid without its data set could only fail on every row.
         if (!m_dbGrid->gridDataSet())
             throw dataImportError(ImportMsg::DataSetNotDefined);
         break;
-    case qidListView:
+    case ImportToListView:
         if (!m_listView)
             throw dataImportError(ImportMsg::ListViewNotDefined);
         break;
-    case qidStringGrid:
+    case ImportToStringGrid:
         if (!m_stringGrid)
             throw dataImportError(ImportMsg::StringGridNotDefined);
         break;
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
     if (m_fileName.isEmpty())
@@ -185,11 +185,11 @@ void ImportEngine::checkProperties()
         throw dataImportError(ImportMsg::FileDoesNotExist, { m_fileName });
     if (m_map.isEmpty())
         throw dataImportError(ImportMsg::MapIsEmpty);
-    if (m_importDestination != qidUserDefined)
+    if (m_importDestination != ImportToUserDefined)
         for (int i = 0; i < m_map.size(); ++i)
             if (destinationColumnIndex(mapName(i)) < 0)
                 throw dataImportError(ImportMsg::MapColumnNotInDestination, { mapName(i) });
-    if (m_importMode != qimInsertAll) {
+    if (m_importMode != ImportInsertAll) {
         if (m_keyColumns.isEmpty())
             throw dataImportError(ImportMsg::KeyColumnsNotDefined);
         for (const QString &key : m_keyColumns)
@@ -207,7 +207,7 @@ void ImportEngine::prepareImport()
 {
     if (m_importRecCount > 0 && m_importRecCount < m_totalRecords)
         m_totalRecords = m_importRecCount;
-    m_recordState = rsNone;
+    m_recordState = RecordUntouched;
     m_importedCount = 0;
     m_errors.clear();
     m_valueErrorCount = 0;
@@ -247,7 +247,7 @@ void ImportEngine::suspendUpdates()
     if (::DataSet *ds = destinationDataSet()) {
         ds->disableControls();
         m_suspendedDataSet = ds;
-    } else if (m_importDestination == qidListView && m_listView) {
+    } else if (m_importDestination == ImportToListView && m_listView) {
         m_listView->beginUpdate();
         m_suspendedListView = m_listView;
     }
@@ -270,7 +270,7 @@ void ImportEngine::buildImportRow()
     for (int i = 0; i < m_map.size(); ++i) {
         const QString name = mapName(i);
         const int index = destinationColumnIndex(name);
-        if (index < 0 && m_importDestination != qidUserDefined)
+        if (index < 0 && m_importDestination != ImportToUserDefined)
             continue;
         m_row.add(name, index, i);
     }
@@ -302,7 +302,7 @@ void ImportEngine::runRowLoop()
     try {
         m_lineNumber += m_skipFirstRows;
         while (hasMoreRows()) {
-            m_recordState = rsNone;
+            m_recordState = RecordUntouched;
             if (skipRow()) {
                 // The leading rows were counted once, before the loop.
                 if (!m_rowSeen && m_leadingSkipped < m_skipFirstRows)
@@ -312,7 +312,7 @@ void ImportEngine::runRowLoop()
             } else {
                 m_rowSeen = true;
                 fillImportRow();
-                if (m_importDestination == qidUserDefined) {
+                if (m_importDestination == ImportToUserDefined) {
                     // The owner writes these rows, but a cancel must reach it all the same.
                     if (checkCancel())
                         break;
@@ -472,5 +472,5 @@ void ImportEngine::applyFieldFormats()
 
 bool ImportEngine::isMappedColumn(const ImportColumn *col) const
 {
-    return col->mapIndex >= 0 && (col->columnIndex >= 0 || m_importDestination == qidUserDefined);
+    return col->mapIndex >= 0 && (col->columnIndex >= 0 || m_importDestination == ImportToUserDefined);
 }

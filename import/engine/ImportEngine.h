@@ -18,12 +18,12 @@
 
 class Field;
 
-enum ImportDestination { qidDataSet, qidDBGrid, qidListView, qidStringGrid, qidUserDefined };
-enum ImportMode { qimInsertAll, qimInsertNew, qimUpdate, qimUpdateOrInsert, qimDelete, qimDeleteOrInsert };
-enum ImportAddType { qatAppend, qatInsert };
+enum ImportDestination { ImportToDataSet, ImportToDBGrid, ImportToListView, ImportToStringGrid, ImportToUserDefined };
+enum ImportMode { ImportInsertAll, ImportInsertNew, ImportUpdate, ImportUpdateOrInsert, ImportDelete, ImportDeleteOrInsert };
+enum ImportAddType { AddByAppend, AddByInsert };
 
 // What happened to the destination for the current row.
-enum ImportRecordState { rsNone = 0, rsAdded = 1, rsEditing = 2, rsDeleted = 3 };
+enum ImportRecordState { RecordUntouched = 0, RecordAdded = 1, RecordEditing = 2, RecordDeleted = 3 };
 
 // One column of the import row.
 class ImportColumn
@@ -229,7 +229,7 @@ protected:
     // Applies every column's field format.
     void applyFieldFormats();
     // Whether the column takes a value from the source: it comes from the
-    // map and its destination column exists (any column for qidUserDefined).
+    // map and its destination column exists (any column for ImportToUserDefined).
     bool isMappedColumn(const ImportColumn *col) const;
     void processRow();
     void cancelRecord();
@@ -276,8 +276,8 @@ private:
     StringGridDestination *m_stringGrid = nullptr;
     int m_gridCaptionRow = -1;
     int m_gridStartRow = -1;
-    ImportDestination m_importDestination = qidDataSet;
-    ImportMode m_importMode = qimInsertAll;
+    ImportDestination m_importDestination = ImportToDataSet;
+    ImportMode m_importMode = ImportInsertAll;
     QStringList m_map;
     ImportFormats m_formats;
     FieldFormats m_fieldFormats;
@@ -288,7 +288,7 @@ private:
     int m_importRecCount = 0;
     int m_commitRecCount = 100;
     bool m_commitAfterDone = true;
-    ImportAddType m_addType = qatInsert;
+    ImportAddType m_addType = AddByInsert;
     QStringList m_keyColumns;
     QStringList m_requiredColumns;
     QString m_fileName;
@@ -299,7 +299,7 @@ private:
     int m_importedCount = 0;
     QStringList m_errors;
     int m_valueErrorCount = 0;
-    ImportRecordState m_recordState = rsNone;
+    ImportRecordState m_recordState = RecordUntouched;
     bool m_canceled = false;
     int m_totalRecords = 0;
     int m_leadingSkipped = 0;

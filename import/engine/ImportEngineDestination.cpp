@@ -15,15 +15,15 @@
 int ImportEngine::destinationColumnCount() const
 {
     switch (m_importDestination) {
-    case qidDataSet:
+    case ImportToDataSet:
         return m_dataSet ? m_dataSet->fieldCount() : 0;
-    case qidDBGrid:
+    case ImportToDBGrid:
         return m_dbGrid ? m_dbGrid->columnCount() : 0;
-    case qidListView:
+    case ImportToListView:
         return m_listView ? m_listView->columnCount() : 0;
-    case qidStringGrid:
+    case ImportToStringGrid:
         return m_stringGrid ? m_stringGrid->colCount() : 0;
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
     return 0;
@@ -34,17 +34,17 @@ QString ImportEngine::destinationColumnName(int index) const
     if (index < 0 || index >= destinationColumnCount())
         return QString();
     switch (m_importDestination) {
-    case qidDataSet:
+    case ImportToDataSet:
         return m_dataSet->field(index)->fieldName();
-    case qidDBGrid:
+    case ImportToDBGrid:
         return m_dbGrid->columnTitle(index);
-    case qidListView:
+    case ImportToListView:
         return m_listView->columnCaption(index);
-    case qidStringGrid:
+    case ImportToStringGrid:
         if (m_gridCaptionRow >= 0)
             return m_stringGrid->cell(index, m_gridCaptionRow);
         return QString::number(index);
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
     return QString();
@@ -53,27 +53,27 @@ QString ImportEngine::destinationColumnName(int index) const
 int ImportEngine::destinationColumnIndex(const QString &name) const
 {
     switch (m_importDestination) {
-    case qidDataSet: {
+    case ImportToDataSet: {
         if (!m_dataSet)
             return -1;
         const Field *f = m_dataSet->findField(name);
         return f ? f->index() : -1;
     }
-    case qidDBGrid:
+    case ImportToDBGrid:
         if (!m_dbGrid)
             return -1;
         for (int i = 0; i < m_dbGrid->columnCount(); ++i)
             if (m_dbGrid->columnTitle(i).compare(name, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
-    case qidListView:
+    case ImportToListView:
         if (!m_listView)
             return -1;
         for (int i = 0; i < m_listView->columnCount(); ++i)
             if (m_listView->columnCaption(i).compare(name, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
-    case qidStringGrid: {
+    case ImportToStringGrid: {
         if (!m_stringGrid)
             return -1;
         int number = 0;
@@ -85,7 +85,7 @@ int ImportEngine::destinationColumnIndex(const QString &name) const
                     return i;
         return -1;
     }
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
     return -1;
@@ -93,7 +93,7 @@ int ImportEngine::destinationColumnIndex(const QString &name) const
 
 Field *ImportEngine::destinationField(const ImportColumn *col) const
 {
-    if (m_importDestination == qidDataSet) {
+    if (m_importDestination == ImportToDataSet) {
         if (!m_dataSet || col->columnIndex < 0 || col->columnIndex >= m_dataSet->fieldCount())
             return nullptr;
         return m_dataSet->field(col->columnIndex);
@@ -110,7 +110,7 @@ Field *ImportEngine::destinationField(const ImportColumn *col) const
 
 void ImportEngine::processRow()
 {
-    const bool found = m_importMode != qimInsertAll && locateByKey();
+    const bool found = m_importMode != ImportInsertAll && locateByKey();
     auto accept = [this] {
         bool ok = true;
         if (onBeforePost)
@@ -118,19 +118,19 @@ void ImportEngine::processRow()
         return ok;
     };
     switch (m_importMode) {
-    case qimInsertAll:
+    case ImportInsertAll:
         if (accept())
             addRecord();
         break;
-    case qimInsertNew:
+    case ImportInsertNew:
         if (!found && accept())
             addRecord();
         break;
-    case qimUpdate:
+    case ImportUpdate:
         if (found && accept())
             editRecord();
         break;
-    case qimUpdateOrInsert:
+    case ImportUpdateOrInsert:
         if (found) {
             if (accept())
                 editRecord();
@@ -138,11 +138,11 @@ void ImportEngine::processRow()
             addRecord();
         }
         break;
-    case qimDelete:
+    case ImportDelete:
         if (found && accept())
             deleteRecord();
         break;
-    case qimDeleteOrInsert:
+    case ImportDeleteOrInsert:
         if (found) {
             if (accept())
                 deleteRecord();
@@ -151,7 +151,7 @@ void ImportEngine::processRow()
         }
         break;
     }
-    if (m_recordState == rsAdded || m_recordState == rsEditing) {
+    if (m_recordState == RecordAdded || m_recordState == RecordEditing) {
         writeValues();
         postRecord();
     }
@@ -166,8 +166,8 @@ void ImportEngine::processRow()
 bool ImportEngine::locateByKey()
 {
     switch (m_importDestination) {
-    case qidDataSet:
-    case qidDBGrid: {
+    case ImportToDataSet:
+    case ImportToDBGrid: {
         ::DataSet *ds = destinationDataSet();
         if (!ds)
             throw dataImportError(ImportMsg::DataSetNotDefined);
@@ -177,14 +177,14 @@ bool ImportEngine::locateByKey()
             const ImportColumn *col = m_row.colByName(key);
             if (!col)
                 continue;
-            fields << (m_importDestination == qidDBGrid ? m_dbGrid->columnFieldName(col->columnIndex) : col->name);
+            fields << (m_importDestination == ImportToDBGrid ? m_dbGrid->columnFieldName(col->columnIndex) : col->name);
             values << col->value;
         }
         QString keyFields = fields.join(QLatin1Char(';'));
         QVariant keyValues = values.size() == 1 ? values.first() : QVariant(values);
         if (onDestinationLocate)
             onDestinationLocate(this, m_keyColumns, &m_row, keyFields, keyValues);
-        if (m_importDestination == qidDataSet) {
+        if (m_importDestination == ImportToDataSet) {
             try {
                 return ds->locate(keyFields, keyValues);
             } catch (const std::exception &) {
@@ -193,11 +193,11 @@ bool ImportEngine::locateByKey()
         }
         return ds->locate(keyFields, keyValues);
     }
-    case qidListView:
+    case ImportToListView:
         return locateInListView();
-    case qidStringGrid:
+    case ImportToStringGrid:
         return locateInStringGrid();
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
     return false;
@@ -251,21 +251,21 @@ bool ImportEngine::locateInStringGrid()
 void ImportEngine::addRecord()
 {
     switch (m_importDestination) {
-    case qidDataSet:
-    case qidDBGrid: {
+    case ImportToDataSet:
+    case ImportToDBGrid: {
         ::DataSet *ds = destinationDataSet();
         if (!ds)
             throw dataImportError(ImportMsg::DataSetNotDefined);
-        if (m_addType == qatAppend)
+        if (m_addType == AddByAppend)
             ds->append();
         else
             ds->insert();
         break;
     }
-    case qidListView:
+    case ImportToListView:
         m_currentItem = m_listView->addItem(std::max(0, m_row.count() - 1));
         break;
-    case qidStringGrid: {
+    case ImportToStringGrid: {
         int row = m_currentGridRow;
         if (row == -1)
             row = m_stringGrid->rowCount() - 1;
@@ -281,43 +281,43 @@ void ImportEngine::addRecord()
         m_writeGridRow = row;
         break;
     }
-    case qidUserDefined:
+    case ImportToUserDefined:
         return;
     }
-    m_recordState = rsAdded;
+    m_recordState = RecordAdded;
 }
 
 void ImportEngine::editRecord()
 {
     switch (m_importDestination) {
-    case qidDataSet:
-    case qidDBGrid:
+    case ImportToDataSet:
+    case ImportToDBGrid:
         destinationDataSet()->edit();
         break;
-    case qidStringGrid:
+    case ImportToStringGrid:
         // Changed where it was found; the add position stays where it was.
         m_writeGridRow = m_locatedGridRow;
         break;
-    case qidListView:
+    case ImportToListView:
         break;
-    case qidUserDefined:
+    case ImportToUserDefined:
         return;
     }
-    m_recordState = rsEditing;
+    m_recordState = RecordEditing;
 }
 
 void ImportEngine::deleteRecord()
 {
     switch (m_importDestination) {
-    case qidDataSet:
-    case qidDBGrid:
+    case ImportToDataSet:
+    case ImportToDBGrid:
         destinationDataSet()->remove();
         break;
-    case qidListView:
+    case ImportToListView:
         m_listView->deleteItem(m_currentItem);
         m_currentItem = -1;
         break;
-    case qidStringGrid: {
+    case ImportToStringGrid: {
         const int rows = m_stringGrid->rowCount();
         const int cols = m_stringGrid->colCount();
         for (int r = m_locatedGridRow; r + 1 < rows; ++r)
@@ -329,17 +329,17 @@ void ImportEngine::deleteRecord()
             --m_currentGridRow;
         break;
     }
-    case qidUserDefined:
+    case ImportToUserDefined:
         return;
     }
-    m_recordState = rsDeleted;
+    m_recordState = RecordDeleted;
 }
 
 void ImportEngine::writeValues()
 {
     switch (m_importDestination) {
-    case qidDataSet:
-    case qidDBGrid: {
+    case ImportToDataSet:
+    case ImportToDBGrid: {
         // The row's lost values are told once it is known to be written.
         QStringList lost;
         for (int i = 0; i < m_row.count(); ++i) {
@@ -364,7 +364,7 @@ void ImportEngine::writeValues()
             logFieldError(error);
         break;
     }
-    case qidListView:
+    case ImportToListView:
         if (m_currentItem < 0)
             break;
         for (int i = 0; i < m_row.count(); ++i) {
@@ -375,7 +375,7 @@ void ImportEngine::writeValues()
                 m_listView->setSubItem(m_currentItem, col->columnIndex - 1, col->value);
         }
         break;
-    case qidStringGrid:
+    case ImportToStringGrid:
         if (m_writeGridRow < 0)
             break;
         for (int i = 0; i < m_row.count(); ++i) {
@@ -384,7 +384,7 @@ void ImportEngine::writeValues()
                 m_stringGrid->setCell(col->columnIndex, m_writeGridRow, col->value);
         }
         break;
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
 }
@@ -392,15 +392,15 @@ void ImportEngine::writeValues()
 void ImportEngine::postRecord()
 {
     switch (m_importDestination) {
-    case qidDataSet:
-    case qidDBGrid: {
+    case ImportToDataSet:
+    case ImportToDBGrid: {
         ::DataSet *ds = destinationDataSet();
         if (ds && ds->isEditing())
             ds->post();
         break;
     }
-    case qidStringGrid:
-        if (m_recordState == rsAdded)
+    case ImportToStringGrid:
+        if (m_recordState == RecordAdded)
             m_currentGridRow = m_writeGridRow + 1;
         break;
     default:

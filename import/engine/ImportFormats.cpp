@@ -245,7 +245,7 @@ bool FieldReplacements::contains(const QString &textToFind, const QString &repla
 bool FieldFormat::isEmpty() const
 {
     return generatorValue == 0 && generatorStep == 0 && constantValue.isEmpty() && nullValue.isEmpty() && defaultValue.isEmpty()
-        && leftQuote.isEmpty() && rightQuote.isEmpty() && quoteAction == qaNone && charCase == iccNone && charSet == icsNone
+        && leftQuote.isEmpty() && rightQuote.isEmpty() && quoteAction == QuoteAsIs && charCase == CaseAsIs && charSet == KeepCharSet
         && replacements.count() == 0;
 }
 
@@ -419,31 +419,31 @@ void applyFieldFormat(QString &value, const FieldFormat &format, ValueGenerator 
             value = replaceText(value, r.textToFind, r.replaceWith, r.ignoreCase);
 
     switch (format.quoteAction) {
-    case qaAdd:
+    case QuoteAdd:
         value = format.leftQuote + value + format.rightQuote;
         break;
-    case qaRemove:
+    case QuoteRemove:
         if (!format.leftQuote.isEmpty() && value.startsWith(format.leftQuote))
             value.remove(0, format.leftQuote.size());
         if (!format.rightQuote.isEmpty() && value.endsWith(format.rightQuote))
             value.chop(format.rightQuote.size());
         break;
-    case qaNone:
+    case QuoteAsIs:
         break;
     }
 
     switch (format.charCase) {
-    case iccUpper:
+    case CaseUpper:
         value = value.toUpper();
         break;
-    case iccLower:
+    case CaseLower:
         value = value.toLower();
         break;
-    case iccUpperFirst:
+    case CaseUpperFirst:
         if (!value.isEmpty())
             value[0] = value[0].toUpper();
         break;
-    case iccUpperFirstWord: {
+    case CaseUpperFirstWord: {
         bool afterBlank = true;
         for (qsizetype i = 0; i < value.size(); ++i) {
             if (value[i] == QLatin1Char(' ')) {
@@ -456,14 +456,14 @@ void applyFieldFormat(QString &value, const FieldFormat &format, ValueGenerator 
         }
         break;
     }
-    case iccNone:
+    case CaseAsIs:
         break;
     }
 
     if (value.isEmpty())
         return;
-    if (format.charSet == icsAnsi)
+    if (format.charSet == AnsiCharSet)
         value = oemToAnsi(value);
-    else if (format.charSet == icsOem)
+    else if (format.charSet == OemCharSet)
         value = ansiToOem(value);
 }

@@ -116,9 +116,9 @@ private:
 // Per-column field formats
 // ---------------------------------------------------------------------------
 
-enum ImportQuoteAction { qaNone, qaAdd, qaRemove };
-enum ImportCharCase { iccNone, iccUpper, iccLower, iccUpperFirst, iccUpperFirstWord };
-enum ImportCharSet { icsNone, icsAnsi, icsOem };
+enum ImportQuoteAction { QuoteAsIs, QuoteAdd, QuoteRemove };
+enum ImportCharCase { CaseAsIs, CaseUpper, CaseLower, CaseUpperFirst, CaseUpperFirstWord };
+enum ImportCharSet { KeepCharSet, AnsiCharSet, OemCharSet };
 
 class FieldReplacement
 {
@@ -166,9 +166,9 @@ public:
     QString defaultValue;
     QString leftQuote;
     QString rightQuote;
-    ImportQuoteAction quoteAction = qaNone;
-    ImportCharCase charCase = iccNone;
-    ImportCharSet charSet = icsNone;
+    ImportQuoteAction quoteAction = QuoteAsIs;
+    ImportCharCase charCase = CaseAsIs;
+    ImportCharSet charSet = KeepCharSet;
     FieldReplacements replacements;
 
     // True when nothing but the name is set (such an item changes nothing).

@@ -19,7 +19,7 @@ AllowedImports::AllowedImports(std::initializer_list<AllowedImport> kinds)
 
 AllowedImports AllowedImports::all()
 {
-    return { aiXLS, aiDBF, aiXML, aiTXT, aiCSV };
+    return { XlsKind, DbfKind, XmlKind, TxtKind, CsvKind };
 }
 
 bool importKindFromNumber(int number, AllowedImport &kind)
@@ -217,7 +217,7 @@ bool ImportSettings::setFileName(const QString &name)
     if (trimmed.compare(fileName, Qt::CaseInsensitive) == 0)
         return false;
     fileName = trimmed;
-    if (importType == aiXLS) {
+    if (importType == XlsKind) {
         xlsRanges.clear();
         xlsSkipCols = 0;
         xlsSkipRows = 0;
@@ -288,12 +288,12 @@ QStringList ImportSettings::map(AllowedImport kind) const
     QStringList lines;
     auto line = [](const QString &column, const QString &value) { return column + QLatin1Char('=') + value; };
     switch (kind) {
-    case aiXLS:
+    case XlsKind:
         for (const QString &column : m_columns)
             if (const QString ranges = xlsRanges.value(column); !ranges.isEmpty())
                 lines << line(column, ranges);
         break;
-    case aiTXT: {
+    case TxtKind: {
         if (pendingTxtMap) {
             ImportSettings placed = *this;
             placed.applyPendingTxtMap();
@@ -306,18 +306,18 @@ QStringList ImportSettings::map(AllowedImport kind) const
         }
         break;
     }
-    case aiCSV:
+    case CsvKind:
         for (const QString &column : m_columns) {
             int number = 0;
             if (tryStrToInt(csvColumns.value(column), number) && number > 0)
                 lines << line(column, QString::number(number));
         }
         break;
-    case aiDBF:
+    case DbfKind:
         for (const WizardFieldPair &pair : dbfPairs)
             lines << line(pair.column, pair.field);
         break;
-    case aiXML:
+    case XmlKind:
         for (const WizardFieldPair &pair : xmlPairs)
             lines << line(pair.column, pair.field);
         break;
@@ -328,7 +328,7 @@ QStringList ImportSettings::map(AllowedImport kind) const
 bool ImportSettings::mapIsEmpty(AllowedImport kind) const
 {
     switch (kind) {
-    case aiTXT: {
+    case TxtKind: {
         if (pendingTxtMap) {
             ImportSettings placed = *this;
             placed.applyPendingTxtMap();
@@ -341,10 +341,10 @@ bool ImportSettings::mapIsEmpty(AllowedImport kind) const
         }
         return true;
     }
-    case aiXLS:
-    case aiCSV:
-    case aiDBF:
-    case aiXML:
+    case XlsKind:
+    case CsvKind:
+    case DbfKind:
+    case XmlKind:
         break;
     }
     return map(kind).isEmpty();

@@ -20,7 +20,7 @@
 
 // The kinds of source, in the order the wizard offers them; a kind's number
 // is the one templates store.
-enum AllowedImport { aiXLS, aiDBF, aiXML, aiTXT, aiCSV };
+enum AllowedImport { XlsKind, DbfKind, XmlKind, TxtKind, CsvKind };
 constexpr int ImportKindCount = 5;
 
 // A set of source kinds.
@@ -129,7 +129,7 @@ public:
     QString destinationColumn(const QString &name) const;
 
     // -- First step: the source ---------------------------------------------
-    AllowedImport importType = aiXLS;
+    AllowedImport importType = XlsKind;
     QString fileName;
     QChar delimiter; // of delimited text; starts as the regional list separator
     QChar quote = QLatin1Char('"');
@@ -164,7 +164,7 @@ public:
     int csvSkipLines = 0;
     // Both text kinds: the file's character set when it has no UTF-8
     // byte-order mark.
-    TextEncoding textEncoding = teWindows1252;
+    TextEncoding textEncoding = Windows1252Text;
     // dBase and XML: pairs in the order they were made.
     QList<WizardFieldPair> dbfPairs;
     bool skipDeleted = true;
@@ -203,8 +203,8 @@ public:
     QString errorLogFileName = QStringLiteral("error.log");
     bool rewriteErrorLogFile = true;
     bool showErrorLog = false;
-    ImportMode importMode = qimInsertAll;
-    ImportAddType addType = qatInsert;
+    ImportMode importMode = ImportInsertAll;
+    ImportAddType addType = AddByInsert;
     // Destination columns only, in the operator's order.
     QStringList keyColumns;
     // Keeps the names that are destination columns, in their order, spelled

@@ -38,9 +38,9 @@ std::array<char16_t, 256> oem850Table()
 QString decodeText(const char *data, qsizetype size, TextEncoding encoding)
 {
     switch (encoding) {
-    case teUtf8:
+    case Utf8Text:
         return QString::fromUtf8(data, size);
-    case teOem850: {
+    case Oem850Text: {
         static const std::array<char16_t, 256> table = oem850Table();
         QString out(size, Qt::Uninitialized);
         QChar *d = out.data();
@@ -48,7 +48,7 @@ QString decodeText(const char *data, qsizetype size, TextEncoding encoding)
             d[i] = QChar(table[static_cast<unsigned char>(data[i])]);
         return out;
     }
-    case teWindows1252:
+    case Windows1252Text:
         break;
     }
     return Cp1252::toUnicode(data, size);
@@ -65,11 +65,11 @@ bool textEncodingFromNumber(int number, TextEncoding &encoding)
 QString textEncodingName(TextEncoding encoding)
 {
     switch (encoding) {
-    case teUtf8:
+    case Utf8Text:
         return QStringLiteral("utf-8");
-    case teOem850:
+    case Oem850Text:
         return QStringLiteral("oem-850");
-    case teWindows1252:
+    case Windows1252Text:
         break;
     }
     return QStringLiteral("windows-1252");
@@ -79,11 +79,11 @@ bool textEncodingFromName(const QString &name, TextEncoding &encoding)
 {
     const QString n = name.trimmed().toLower();
     if (n == QLatin1String("windows-1252") || n == QLatin1String("cp1252") || n == QLatin1String("ansi"))
-        encoding = teWindows1252;
+        encoding = Windows1252Text;
     else if (n == QLatin1String("utf-8") || n == QLatin1String("utf8"))
-        encoding = teUtf8;
+        encoding = Utf8Text;
     else if (n == QLatin1String("oem-850") || n == QLatin1String("cp850") || n == QLatin1String("oem") || n == QLatin1String("850"))
-        encoding = teOem850;
+        encoding = Oem850Text;
     else
         return false;
     return true;

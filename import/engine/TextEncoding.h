@@ -5,7 +5,7 @@
 // The character sets a text file to import may be written in. Windows-1252
 // is the program's own single-byte code page and the default; a file that
 // starts with a UTF-8 byte-order mark is UTF-8 whatever is chosen.
-enum TextEncoding { teWindows1252 = 0, teUtf8 = 1, teOem850 = 2 };
+enum TextEncoding { Windows1252Text = 0, Utf8Text = 1, Oem850Text = 2 };
 constexpr int TextEncodingCount = 3;
 
 // The bytes of one line as text. Invalid UTF-8 becomes U+FFFD, which the

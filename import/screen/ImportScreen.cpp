@@ -225,8 +225,8 @@ void ImportScreen::release()
 
 void ImportScreen::readContext()
 {
-    impMatricule = m_context.curIdentifiant + m_context.curCle + m_context.curCategorie + m_context.curEtab;
-    impExercice = m_context.curExercice;
+    impMatricule = m_context.companyIdentifier + m_context.companyKey + m_context.companyCategory + m_context.companyEstablishment;
+    impExercice = m_context.fiscalYear;
 }
 
 bool ImportScreen::invoicesChosen() const
@@ -268,7 +268,7 @@ void ImportScreen::chooseTable()
 
 void ImportScreen::chooseDestination()
 {
-    static constexpr ImportDestination Kinds[] = { qidDataSet, qidDBGrid, qidListView, qidStringGrid };
+    static constexpr ImportDestination Kinds[] = { ImportToDataSet, ImportToDBGrid, ImportToListView, ImportToStringGrid };
     const int tab = destinationTabs->currentIndex();
     if (tab >= 0 && tab < int(std::size(Kinds)))
         wizard->importDestination = Kinds[tab];
@@ -396,14 +396,14 @@ void ImportScreen::beforeImport(QObject *)
     // Only rows written to the table can be taken back: the list and the
     // text grid keep theirs.
     const ImportDestination kind = wizard->importDestination;
-    if (kind == qidDataSet || kind == qidDBGrid)
+    if (kind == ImportToDataSet || kind == ImportToDBGrid)
         m_work.begin();
 }
 
 void ImportScreen::rowImported(QObject *)
 {
     const ImportEngine *source = wizard->runningSource();
-    if (m_work.running() && source && source->recordState() != rsNone)
+    if (m_work.running() && source && source->recordState() != RecordUntouched)
         m_work.rowWritten();
 }
 
@@ -418,7 +418,7 @@ void ImportScreen::copyBeforeImport()
     // copy made first; without the copy nothing is imported. Rows that only
     // fill the list or the text grid touch no database.
     const ImportDestination kind = wizard->importDestination;
-    if (!m_stamping || !m_module.backupSettings.copyBeforeImport || (kind != qidDataSet && kind != qidDBGrid))
+    if (!m_stamping || !m_module.backupSettings.copyBeforeImport || (kind != ImportToDataSet && kind != ImportToDBGrid))
         return;
     try {
         OperationProgress progress(this, tr("Copie de la base avant l'importation"));

@@ -10,8 +10,8 @@ void setupImportScreenWizard(WizardProperties &wizard)
     wizard.fieldFormats.clear();
     wizard.errorLogFileName = QStringLiteral("error.log");
     wizard.showSaveLoadButtons = true;
-    wizard.addType = qatInsert;
+    wizard.addType = AddByInsert;
     wizard.gridCaptionRow = 0;
     wizard.gridStartRow = 1;
-    wizard.importDestination = qidDataSet;
+    wizard.importDestination = ImportToDataSet;
 }

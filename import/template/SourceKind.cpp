@@ -151,7 +151,7 @@ void saveFixedWidth(TemplateWriter &w, const ImportSettings &s)
     }
     w.integer(AsciiOptions, QStringLiteral("SkipLines"), placed.txtSkipLines);
     // Only where it is not the single-byte reading every template had.
-    if (placed.textEncoding != teWindows1252)
+    if (placed.textEncoding != Windows1252Text)
         w.integer(AsciiOptions, QStringLiteral("Encoding"), placed.textEncoding);
 }
 
@@ -162,7 +162,7 @@ void loadFixedWidth(const TemplateReader &r, ImportSettings &s)
         pending.entries.append({ key, r.text(TxtMap, key, QString()) });
     pending.skipLines = r.integer32(AsciiOptions, QStringLiteral("SkipLines"), 0);
     s.pendingTxtMap = pending;
-    s.textEncoding = r.enumeration(AsciiOptions, QStringLiteral("Encoding"), teWindows1252, TextEncodingCount);
+    s.textEncoding = r.enumeration(AsciiOptions, QStringLiteral("Encoding"), Windows1252Text, TextEncodingCount);
 }
 
 // ---------------------------------------------------------------- delimited text
@@ -189,7 +189,7 @@ void saveDelimited(TemplateWriter &w, const ImportSettings &s)
     w.integer(CsvOptions, QStringLiteral("SkipLines"), s.csvSkipLines);
     w.character(CsvOptions, QStringLiteral("Delimiter"), s.delimiter);
     w.character(CsvOptions, QStringLiteral("Quote"), s.quote);
-    if (s.textEncoding != teWindows1252)
+    if (s.textEncoding != Windows1252Text)
         w.integer(CsvOptions, QStringLiteral("Encoding"), s.textEncoding);
 }
 
@@ -199,7 +199,7 @@ void loadDelimited(const TemplateReader &r, ImportSettings &s)
     s.setQuote(r.character(CsvOptions, QStringLiteral("Quote"), QLatin1Char('"'), s.quote));
     s.csvSkipLines = r.integer32(CsvOptions, QStringLiteral("SkipLines"), 0);
     // Templates older than the key read their files as single-byte text.
-    s.textEncoding = r.enumeration(CsvOptions, QStringLiteral("Encoding"), teWindows1252, TextEncodingCount);
+    s.textEncoding = r.enumeration(CsvOptions, QStringLiteral("Encoding"), Windows1252Text, TextEncodingCount);
     for (const QString &key : r.keys(CsvMap)) {
         const QString column = s.destinationColumn(key);
         const int number = r.integer32(CsvMap, key, 0);
@@ -210,12 +210,12 @@ void loadDelimited(const TemplateReader &r, ImportSettings &s)
 
 // In the order of AllowedImport: sourceKind() indexes it by the kind.
 const SourceKind kinds[] = {
-    { aiXLS, "xls", &create<WorkbookImport>, &configureWorkbook, &saveWorkbook, &loadWorkbook },
-    { aiDBF, "dbf", &create<DbfImport>, &configureDbf, &saveDbf, &loadDbf },
-    { aiXML, "xml", &create<XmlImport>, &configureXml, &saveXml, &loadXml },
+    { XlsKind, "xls", &create<WorkbookImport>, &configureWorkbook, &saveWorkbook, &loadWorkbook },
+    { DbfKind, "dbf", &create<DbfImport>, &configureDbf, &saveDbf, &loadDbf },
+    { XmlKind, "xml", &create<XmlImport>, &configureXml, &saveXml, &loadXml },
     // Both text layouts are read by the one text reader.
-    { aiTXT, "txt", &create<TextImport>, &configureFixedWidth, &saveFixedWidth, &loadFixedWidth },
-    { aiCSV, "csv", &create<TextImport>, &configureDelimited, &saveDelimited, &loadDelimited },
+    { TxtKind, "txt", &create<TextImport>, &configureFixedWidth, &saveFixedWidth, &loadFixedWidth },
+    { CsvKind, "csv", &create<TextImport>, &configureDelimited, &saveDelimited, &loadDelimited },
 };
 static_assert(std::size(kinds) == ImportKindCount, "one entry per kind");
 

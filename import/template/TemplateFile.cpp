@@ -42,11 +42,11 @@ void writeFieldFormat(TemplateWriter &w, const FieldFormat &format)
         w.text(section, QStringLiteral("LeftQuote"), format.leftQuote);
     if (!format.rightQuote.isEmpty())
         w.text(section, QStringLiteral("RightQuote"), format.rightQuote);
-    if (format.quoteAction != qaNone)
+    if (format.quoteAction != QuoteAsIs)
         w.integer(section, QStringLiteral("QuoteAction"), format.quoteAction);
-    if (format.charCase != iccNone)
+    if (format.charCase != CaseAsIs)
         w.integer(section, QStringLiteral("CharCase"), format.charCase);
-    if (format.charSet != icsNone)
+    if (format.charSet != KeepCharSet)
         w.integer(section, QStringLiteral("CharSet"), format.charSet);
     for (int i = 0; i < format.replacements.count(); ++i) {
         const FieldReplacement &r = format.replacements.at(i);
@@ -134,7 +134,7 @@ void loadFirstStep(const TemplateReader &r, ImportSettings &s, const ImportSetti
         s.goToLastPage = r.boolean(FirstStep, QStringLiteral("GoToLastPage"), false);
     if (!component.autoSaveTemplate)
         s.autoSaveTemplate = r.boolean(FirstStep, QStringLiteral("AutoSaveTemplate"), false);
-    AllowedImport kind = aiXLS;
+    AllowedImport kind = XlsKind;
     if (!importKindFromNumber(r.integer32(FirstStep, QStringLiteral("ImportType"), 0), kind) || !allowed.contains(kind))
         throw dataImportError(ImportMsg::UnknownImportSource);
     s.importType = kind;

@@ -29,7 +29,7 @@ public:
     GridDestination *dbGrid = nullptr;
     ListViewDestination *listView = nullptr;
     StringGridDestination *stringGrid = nullptr;
-    ImportDestination importDestination = qidDataSet;
+    ImportDestination importDestination = ImportToDataSet;
     int gridCaptionRow = -1;
     int gridStartRow = -1;
 
@@ -56,8 +56,8 @@ public:
     bool autoLoadTemplate = false;
     bool autoSaveTemplate = false;
     bool goToLastPage = false;
-    ImportMode importMode = qimInsertAll;
-    ImportAddType addType = qatInsert;
+    ImportMode importMode = ImportInsertAll;
+    ImportAddType addType = AddByInsert;
     QStringList keyColumns;
     // Destination columns a row cannot go without (ImportEngine::RequiredColumns).
     QStringList requiredColumns;

@@ -101,7 +101,7 @@ QVariant DelimitedPreviewModel::headerData(int section, Qt::Orientation orientat
 // ---------------------------------------------------------------------------
 
 DelimitedPage::DelimitedPage(ImportSettings &settings, const ImportWizard &component, QWidget *parent)
-    : WizardPage(aiCSV, settings, component, parent)
+    : WizardPage(CsvKind, settings, component, parent)
     , m_model(new DelimitedPreviewModel(this))
 {
     setObjectName(QStringLiteral("tshCSV"));

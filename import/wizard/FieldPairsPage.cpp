@@ -32,7 +32,7 @@ FieldPairsPage::FieldPairsPage(
     AllowedImport kind, ImportSettings &settings, const ImportWizard &component, QWidget *parent)
     : WizardPage(kind, settings, component, parent)
 {
-    const bool dbf = kind == aiDBF;
+    const bool dbf = kind == DbfKind;
     const QString prefix = dbf ? QStringLiteral("DBF") : QStringLiteral("XML");
     setObjectName(QStringLiteral("tsh") + prefix);
 
@@ -103,7 +103,7 @@ FieldPairsPage::FieldPairsPage(
     connect(m_pairs, &QTreeWidget::currentItemChanged, this, &FieldPairsPage::updateButtons);
     connect(m_option, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_updating)
-            (this->kind() == aiDBF ? this->settings().skipDeleted : this->settings().writeOnFly) = on;
+            (this->kind() == DbfKind ? this->settings().skipDeleted : this->settings().writeOnFly) = on;
     });
 
     settingsChanged();
@@ -111,7 +111,7 @@ FieldPairsPage::FieldPairsPage(
 
 QList<WizardFieldPair> &FieldPairsPage::pairs() const
 {
-    return kind() == aiDBF ? settings().dbfPairs : settings().xmlPairs;
+    return kind() == DbfKind ? settings().dbfPairs : settings().xmlPairs;
 }
 
 void FieldPairsPage::prepare(bool sourceChanged)
@@ -125,7 +125,7 @@ void FieldPairsPage::readFields()
     const QString fileName = settings().fileName;
     CheckSourceFile(fileName);
     QStringList fields;
-    if (kind() == aiDBF) {
+    if (kind() == DbfKind) {
         DbfReader table(fileName);
         for (int i = 0; i < table.fieldCount(); ++i)
             fields << table.fieldName(i);
@@ -195,7 +195,7 @@ void FieldPairsPage::settingsChanged()
             m_unmapped << column;
     }
     m_updating = true;
-    m_option->setChecked(kind() == aiDBF ? settings().skipDeleted : settings().writeOnFly);
+    m_option->setChecked(kind() == DbfKind ? settings().skipDeleted : settings().writeOnFly);
     m_updating = false;
     showLists();
 }

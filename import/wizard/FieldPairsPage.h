@@ -16,7 +16,7 @@ class FieldPairsPage : public WizardPage
     Q_OBJECT
 
 public:
-    // kind: aiDBF or aiXML.
+    // kind: DbfKind or XmlKind.
     FieldPairsPage(
         AllowedImport kind, ImportSettings &settings, const ImportWizard &component, QWidget *parent = nullptr);
 

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 FixedWidthPage::FixedWidthPage(ImportSettings &settings, const ImportWizard &component, QWidget *parent)
-    : WizardPage(aiTXT, settings, component, parent)
+    : WizardPage(TxtKind, settings, component, parent)
 {
     setObjectName(QStringLiteral("tshTXT"));
 

@@ -49,7 +49,7 @@ private:
     void dropped(int position, bool removed);
 
     QString m_loadedFile;
-    TextEncoding m_loadedEncoding = teWindows1252;
+    TextEncoding m_loadedEncoding = Windows1252Text;
     QTreeWidget *m_fields;
     TextViewer *m_viewer;
     QPushButton *m_clear;

@@ -330,8 +330,8 @@ void FormatsPage::updateFieldFormatEnabling()
     const bool noGenerator = any && f->generatorStep == 0;
     // A counter excludes everything else, and a constant the null handling.
     const bool nothingElse = any && f->constantValue.isEmpty() && f->nullValue.isEmpty() && f->defaultValue.isEmpty()
-        && f->leftQuote.isEmpty() && f->rightQuote.isEmpty() && f->quoteAction == qaNone && f->charCase == iccNone && f->charSet == icsNone
-        && f->replacements.count() == 0;
+        && f->leftQuote.isEmpty() && f->rightQuote.isEmpty() && f->quoteAction == QuoteAsIs && f->charCase == CaseAsIs
+        && f->charSet == KeepCharSet && f->replacements.count() == 0;
     m_generatorValue->setEnabled(nothingElse);
     m_generatorStep->setEnabled(nothingElse);
     m_constantValue->setEnabled(noGenerator && f->nullValue.isEmpty() && f->defaultValue.isEmpty());

@@ -167,7 +167,7 @@ QGroupBox *ImportOptionsPage::buildAddTypeBox(QWidget *advanced)
     addTypeLayout->addWidget(m_insert);
     connect(m_append, &QRadioButton::toggled, this, [this](bool on) {
         if (!m_showing)
-            m_settings.addType = on ? qatAppend : qatInsert;
+            m_settings.addType = on ? AddByAppend : AddByInsert;
     });
     return addType;
 }
@@ -236,7 +236,7 @@ void ImportOptionsPage::showSettings()
     m_rewriteErrorLog->setChecked(s.rewriteErrorLogFile);
     m_showErrorLog->setChecked(s.showErrorLog);
     m_modes[s.importMode]->setChecked(true);
-    (s.addType == qatAppend ? m_append : m_insert)->setChecked(true);
+    (s.addType == AddByAppend ? m_append : m_insert)->setChecked(true);
     m_keys->clear();
     m_keys->addItems(s.keyColumns);
     m_available->clear();

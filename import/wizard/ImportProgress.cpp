@@ -116,16 +116,16 @@ void ImportProgress::beforeImport(int total)
 void ImportProgress::importRecord(ImportRecordState state)
 {
     switch (state) {
-    case rsAdded:
+    case RecordAdded:
         ++m_inserted;
         break;
-    case rsEditing:
+    case RecordEditing:
         ++m_updated;
         break;
-    case rsDeleted:
+    case RecordDeleted:
         ++m_deleted;
         break;
-    case rsNone:
+    case RecordUntouched:
         ++m_untouched;
         break;
     }

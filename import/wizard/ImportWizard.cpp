@@ -19,23 +19,23 @@ void ImportWizard::checkProperties() const
     if (allowedImports.isEmpty())
         throw dataImportError(ImportMsg::AllowedImportsEmpty);
     switch (importDestination) {
-    case qidDataSet:
+    case ImportToDataSet:
         if (!dataSet)
             throw dataImportError(ImportMsg::DataSetNotDefined);
         break;
-    case qidDBGrid:
+    case ImportToDBGrid:
         if (!dbGrid)
             throw dataImportError(ImportMsg::DBGridNotDefined);
         break;
-    case qidListView:
+    case ImportToListView:
         if (!listView)
             throw dataImportError(ImportMsg::ListViewNotDefined);
         break;
-    case qidStringGrid:
+    case ImportToStringGrid:
         if (!stringGrid)
             throw dataImportError(ImportMsg::StringGridNotDefined);
         break;
-    case qidUserDefined:
+    case ImportToUserDefined:
         break;
     }
 }

@@ -317,24 +317,24 @@ void RangeEditor::showRange(const MapRange &range)
     const int row = range.startRow() > 0 ? range.startRow() : range.finishRow();
     const int col = range.startCol() > 0 ? range.startCol() : range.finishCol();
     auto rowText = [](int r) { return r > 0 ? QString::number(r) : QString(); };
-    Type t = tyCol;
+    Type t = EditColumn;
     QString value;
     int start = 0, finish = 0;
     bool byLetters = false; // the ends are columns
     switch (range.kind()) {
-    case rkRow:
-        t = tyRow;
+    case RowRange:
+        t = EditRow;
         value = rowText(range.startRow());
         start = range.startCol();
         finish = range.finishCol();
         byLetters = true;
         break;
-    case rkCell:
-        t = tyCell;
+    case CellRange:
+        t = EditCell;
         value = Xls::columnLetters(col) + rowText(row);
         start = finish = row;
         break;
-    case rkCol:
+    case ColumnRange:
         value = Xls::columnLetters(range.startCol());
         start = range.startRow();
         finish = range.finishRow();
@@ -347,20 +347,20 @@ void RangeEditor::showRange(const MapRange &range)
     m_rangeEdit->setText(value);
     m_start->setText(endText(start));
     m_finish->setText(endText(finish));
-    (start > 0 && t != tyCell ? m_startGiven : m_startOpen)->setChecked(true);
-    (finish > 0 && t != tyCell ? m_finishGiven : m_finishOpen)->setChecked(true);
+    (start > 0 && t != EditCell ? m_startGiven : m_startOpen)->setChecked(true);
+    (finish > 0 && t != EditCell ? m_finishGiven : m_finishOpen)->setChecked(true);
     (range.isForward() ? m_forward : m_backward)->setChecked(true);
 
-    if (range.sheetSelector() == ssDefault)
+    if (range.sheetSelector() == DefaultSheet)
         m_defaultSheet->setChecked(true);
     else
         m_customSheet->setChecked(true);
-    if (range.sheetSelector() == ssByNumber) {
+    if (range.sheetSelector() == SheetByNumber) {
         m_bySheetNumber->setChecked(true);
         m_sheetNumber->setEditText(QString::number(range.sheetNumber()));
     } else {
         m_bySheetName->setChecked(true);
-        if (range.sheetSelector() == ssByName) {
+        if (range.sheetSelector() == SheetByName) {
             const int i = m_sheetName->findText(range.sheetName(), Qt::MatchFixedString);
             if (i >= 0)
                 m_sheetName->setCurrentIndex(i);
@@ -375,7 +375,7 @@ void RangeEditor::typeChanged()
 {
     const Type t = type();
     m_rangeLabel->setText(m_type->currentText());
-    const bool row = t == tyRow;
+    const bool row = t == EditRow;
     m_startGiven->setText(trMessage(row ? ImportMsg::RangeStartCol : ImportMsg::RangeStartRow));
     m_finishGiven->setText(trMessage(row ? ImportMsg::RangeFinishCol : ImportMsg::RangeFinishRow));
     m_forward->setText(trMessage(row ? ImportMsg::RangeRight : ImportMsg::RangeDown));
@@ -385,7 +385,7 @@ void RangeEditor::typeChanged()
 
 void RangeEditor::updateEnabling()
 {
-    const bool cell = type() == tyCell;
+    const bool cell = type() == EditCell;
     m_startGroup->setEnabled(!cell);
     m_finishGroup->setEnabled(!cell);
     m_start->setEnabled(m_startGiven->isChecked());
@@ -405,10 +405,10 @@ void RangeEditor::checkSheet(const MapRange &range) const
     // Without the workbook's sheets any sheet is taken.
     if (m_sheetNames.isEmpty())
         return;
-    if (range.sheetSelector() == ssByNumber && (range.sheetNumber() < 1 || range.sheetNumber() > m_sheetNames.size()))
+    if (range.sheetSelector() == SheetByNumber && (range.sheetNumber() < 1 || range.sheetNumber() > m_sheetNames.size()))
         fail(QT_TRANSLATE_NOOP("ImportMessages", "Sheet number %d is not found in the source file"),
             { QString::number(range.sheetNumber()) });
-    if (range.sheetSelector() == ssByName && !m_sheetNames.contains(range.sheetName(), Qt::CaseInsensitive))
+    if (range.sheetSelector() == SheetByName && !m_sheetNames.contains(range.sheetName(), Qt::CaseInsensitive))
         fail(QT_TRANSLATE_NOOP("ImportMessages", "Sheet with name %s is not found in the source file"), { range.sheetName() });
 }
 
@@ -426,16 +426,16 @@ MapRange RangeEditor::readRange()
     auto at = [](QWidget *w) { w->setFocus(); };
     MapRange range(m_range);
     const Type t = type();
-    if (t == tyCell) {
+    if (t == EditCell) {
         at(m_rangeEdit);
         int row = 0, col = 0;
         parseCell(m_rangeEdit->text(), row, col);
         range.setBounds(row, col, row, col);
-        range.setDirection(rdNotSet);
+        range.setDirection(RangeDirectionNotSet);
         checkSheet(range); // the sheet stays as it was
         return range;
     }
-    const bool isRow = t == tyRow;
+    const bool isRow = t == EditRow;
     auto readEnd = [&](QLineEdit *e) {
         at(e);
         return isRow ? parseColumn(e->text()) : parseRow(e->text());
@@ -461,11 +461,11 @@ MapRange RangeEditor::readRange()
     else
         range.setBounds(start, line, finish, line);
     if (start == 0 || finish == 0)
-        range.setDirection(m_forward->isChecked() ? rdForward : rdBackward);
+        range.setDirection(m_forward->isChecked() ? RangeForward : RangeBackward);
     else if (start == finish)
-        range.setDirection(rdNotSet); // one cell
+        range.setDirection(RangeDirectionNotSet); // one cell
     else
-        range.setDirection(start < finish ? rdForward : rdBackward);
+        range.setDirection(start < finish ? RangeForward : RangeBackward);
     return range;
 }
 

@@ -38,7 +38,7 @@ private:
         int title, int openText, const QString &prefix, QGroupBox *&group, QRadioButton *&open, QRadioButton *&given, QLineEdit *&value);
     void buildDirectionGroup();
     void buildSheetGroup(const QStringList &sheetNames);
-    enum Type { tyCol, tyRow, tyCell };
+    enum Type { EditColumn, EditRow, EditCell };
 
     Type type() const;
     void showRange(const MapRange &range);

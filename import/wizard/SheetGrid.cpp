@@ -233,9 +233,9 @@ void SheetCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const int col = index.column() + 1;
     const int marks = m_grid->marks(row, col);
     const QRect r = option.rect;
-    if (marks & smPending)
+    if (marks & MarkPending)
         painter->fillRect(r, PendingFill);
-    else if (marks & smMapped)
+    else if (marks & MarkMapped)
         painter->fillRect(r, MappedFill);
 
     QStyleOptionViewItem plain(option);
@@ -267,8 +267,8 @@ void SheetCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             painter->drawLine(r.right() - inset, y1, r.right() - inset, y2);
         painter->restore();
     };
-    outline(smMapped, MappedLine, 1);
-    outline(smPending, PendingLine, 3);
+    outline(MarkMapped, MappedLine, 1);
+    outline(MarkPending, PendingLine, 3);
     paintCurrentCellFrame(painter, option);
 }
 

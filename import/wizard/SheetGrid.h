@@ -36,7 +36,7 @@ private:
 };
 
 // Marks of a cell, as the page answers them for a 1-based row and column.
-enum SheetMark { smNone = 0, smMapped = 1, smPending = 2 };
+enum SheetMark { MarkNone = 0, MarkMapped = 1, MarkPending = 2 };
 
 class SheetGrid : public QTableView
 {
@@ -52,7 +52,7 @@ public:
     SheetGridModel *model() const { return m_model; }
 
     void setMarks(MarkFunction marks) { m_marks = std::move(marks); }
-    int marks(int row, int col) const { return m_marks ? m_marks(row, col) : smNone; }
+    int marks(int row, int col) const { return m_marks ? m_marks(row, col) : MarkNone; }
     // While a selection is pending, Enter and Escape belong to the grid.
     void setSelectionPending(bool pending) { m_pending = pending; }
 

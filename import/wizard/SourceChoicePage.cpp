@@ -196,8 +196,8 @@ void SourceChoicePage::showSettings()
     m_showing = true;
     const ImportSettings &s = m_settings;
     m_kinds[s.importType]->setChecked(true);
-    m_comma->setEnabled(s.importType == aiCSV);
-    m_quote->setEnabled(s.importType == aiCSV);
+    m_comma->setEnabled(s.importType == CsvKind);
+    m_quote->setEnabled(s.importType == CsvKind);
     m_comma->setEditText(wizardCharText(s.delimiter));
     m_quote->setEditText(wizardCharText(s.quote));
     m_fileName->setText(s.fileName);
@@ -230,8 +230,8 @@ void SourceChoicePage::chooseKind(AllowedImport kind)
         m_fileName->setText(m_settings.fileName);
         m_showing = false;
     }
-    m_comma->setEnabled(kind == aiCSV);
-    m_quote->setEnabled(kind == aiCSV);
+    m_comma->setEnabled(kind == CsvKind);
+    m_quote->setEnabled(kind == CsvKind);
     emit sourceEdited();
 }
 
@@ -239,7 +239,7 @@ void SourceChoicePage::fileNameEdited(const QString &text)
 {
     if (m_showing)
         return;
-    if (m_settings.setFileName(text) && m_settings.importType == aiXLS)
+    if (m_settings.setFileName(text) && m_settings.importType == XlsKind)
         emit workbookChanged();
     emit sourceEdited();
 }

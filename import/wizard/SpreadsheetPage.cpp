@@ -147,7 +147,7 @@ QString SpreadsheetPreviewText(BiffCell &cell, const FormatSettings &fs)
 }
 
 SpreadsheetPage::SpreadsheetPage(ImportSettings &settings, const ImportWizard &component, QWidget *parent)
-    : WizardPage(aiXLS, settings, component, parent)
+    : WizardPage(XlsKind, settings, component, parent)
 {
     setObjectName(QStringLiteral("tshXLS"));
     QWidget *leftPanel = buildLeftPanel();
@@ -470,7 +470,7 @@ void SpreadsheetPage::restoreSheetNames(MapRow &row) const
         return;
     for (int i = 0; i < row.count(); ++i) {
         MapRange *range = row.range(i);
-        if (range->sheetSelector() != ssByName)
+        if (range->sheetSelector() != SheetByName)
             continue;
         const int index = m_file->workSheetIndex(range->sheetName());
         if (index >= 0)
@@ -542,12 +542,12 @@ void SpreadsheetPage::repaintGrids()
 int SpreadsheetPage::marks(const SheetGrid &grid, int row, int col) const
 {
     if (row < 1 || row > MaxRows || col < 1 || col > MaxCols)
-        return smNone;
+        return MarkNone;
     const int sheetNumber = grid.sheetIndex() + 1;
     const QString &name = grid.sheetName();
-    int result = smNone;
+    int result = MarkNone;
     if (m_pending.count() > 0 && m_pending.contains(sheetNumber, name, row, col))
-        result |= smPending;
+        result |= MarkPending;
     const int field = currentField();
     if (field < 0 || row <= settings().xlsSkipRows || col <= settings().xlsSkipCols)
         return result;
@@ -557,10 +557,10 @@ int SpreadsheetPage::marks(const SheetGrid &grid, int row, int col) const
         for (const QListWidgetItem *item : m_ranges->selectedItems()) {
             const int i = m_ranges->row(item);
             if (i >= 0 && i < ranges.count() && ranges.range(i)->contains(sheetNumber, name, row, col))
-                return result | smMapped;
+                return result | MarkMapped;
         }
     } else if (ranges.contains(sheetNumber, name, row, col)) {
-        result |= smMapped;
+        result |= MarkMapped;
     }
     return result;
 }

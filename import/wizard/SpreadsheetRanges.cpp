@@ -17,7 +17,7 @@ namespace {
 std::unique_ptr<MapRange> wholeLine(bool column, int position, const QString &sheetName)
 {
     auto range = std::make_unique<MapRange>();
-    range->setDirection(rdForward);
+    range->setDirection(RangeForward);
     range->setSheetName(sheetName);
     if (column)
         range->setBounds(0, position, 0, position);
@@ -45,7 +45,7 @@ void SpreadsheetPage::addRange()
         return;
     MapRange range;
     range.setBounds(0, 1, 0, 1);
-    range.setDirection(rdForward);
+    range.setDirection(RangeForward);
     range.setSheetName(grid->sheetName());
     QStringList names;
     for (int i = 0; i < m_file->workSheetCount(); ++i)
@@ -204,7 +204,7 @@ void SpreadsheetPage::extendTo(int row, int col)
     const bool down = col == anchorCol;
     if (m_pending.count() > 0) {
         MapRange &last = *m_pending.range(m_pending.count() - 1);
-        const bool along = down ? last.kind() == rkCol : last.kind() == rkRow;
+        const bool along = down ? last.kind() == ColumnRange : last.kind() == RowRange;
         if (along && knownEnds(last) && last.contains(sheetNumber, name, row, col)
             && last.contains(sheetNumber, name, anchorRow, anchorCol)) {
             const int clicked = down ? row : col;
@@ -254,8 +254,8 @@ void SpreadsheetPage::headerClicked(bool column, int position, Qt::KeyboardModif
     auto present = [&](int p) {
         for (int i = 0; i < m_pending.count(); ++i) {
             const MapRange &r = *m_pending.range(i);
-            const bool whole = column ? r.kind() == rkCol && r.startCol() == p && r.startRow() == 0 && r.finishRow() == 0
-                                      : r.kind() == rkRow && r.startRow() == p && r.startCol() == 0 && r.finishCol() == 0;
+            const bool whole = column ? r.kind() == ColumnRange && r.startCol() == p && r.startRow() == 0 && r.finishRow() == 0
+                                      : r.kind() == RowRange && r.startRow() == p && r.startCol() == 0 && r.finishCol() == 0;
             if (whole && r.contains(sheetNumber, grid->sheetName(), column ? 1 : p, column ? p : 1))
                 return i;
         }

@@ -22,11 +22,11 @@ template <AllowedImport Kind> WizardPage *createPairsPage(ImportSettings &settin
 }
 
 const WizardKind kinds[] = {
-    { aiXLS, "rbXLS", ImportMsg::KindSpreadsheet, &createPage<SpreadsheetPage> },
-    { aiDBF, "rbDBF", ImportMsg::KindDBF, &createPairsPage<aiDBF> },
-    { aiXML, "rbXML", ImportMsg::KindXML, &createPairsPage<aiXML> },
-    { aiTXT, "rbTXT", ImportMsg::KindText, &createPage<FixedWidthPage> },
-    { aiCSV, "rbCSV", ImportMsg::KindCSV, &createPage<DelimitedPage> },
+    { XlsKind, "rbXLS", ImportMsg::KindSpreadsheet, &createPage<SpreadsheetPage> },
+    { DbfKind, "rbDBF", ImportMsg::KindDBF, &createPairsPage<DbfKind> },
+    { XmlKind, "rbXML", ImportMsg::KindXML, &createPairsPage<XmlKind> },
+    { TxtKind, "rbTXT", ImportMsg::KindText, &createPage<FixedWidthPage> },
+    { CsvKind, "rbCSV", ImportMsg::KindCSV, &createPage<DelimitedPage> },
 };
 static_assert(std::size(kinds) == ImportKindCount, "one entry per kind");
 

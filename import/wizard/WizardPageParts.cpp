@@ -148,7 +148,7 @@ QHBoxLayout *CreateEncodingChoice(
     auto *label = new QLabel(trMessage(ImportMsg::Encoding), parent);
     label->setBuddy(box);
     QObject::connect(box, &QComboBox::activated, parent, [parent, chosen](int index) {
-        TextEncoding encoding = teWindows1252;
+        TextEncoding encoding = Windows1252Text;
         if (!textEncodingFromNumber(index, encoding))
             return;
         try {

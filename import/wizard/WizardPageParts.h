@@ -72,7 +72,7 @@ struct TextPageBar
     QList<QPushButton *> buttons;
     int skipLinesText = 0;
     QString encodingName;
-    TextEncoding encoding = teWindows1252;
+    TextEncoding encoding = Windows1252Text;
     std::function<void(TextEncoding)> encodingChosen;
 };
 QHBoxLayout *CreateTextPageBar(const TextPageBar &bar, QWidget *parent, QLineEdit *&skipLines, QComboBox *&encoding);

@@ -59,8 +59,8 @@ WizardWindow::WizardWindow(ImportWizard &component, QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
 
-    component.applyDestination(*m_sources.source(aiCSV));
-    m_settings = component.initialSettings(destinationColumns(*m_sources.source(aiCSV)));
+    component.applyDestination(*m_sources.source(CsvKind));
+    m_settings = component.initialSettings(destinationColumns(*m_sources.source(CsvKind)));
     m_componentSettings = m_settings;
     m_templateFileName = component.templateFileName;
 
@@ -106,8 +106,8 @@ void WizardWindow::buildSteps()
         updateCaption();
         updateButtons();
     });
-    connect(m_sourcePage, &SourceChoicePage::delimitedMapCleared, this, [this] { m_pages[aiCSV]->settingsChanged(); });
-    connect(m_sourcePage, &SourceChoicePage::workbookChanged, this, [this] { m_pages[aiXLS]->settingsChanged(); });
+    connect(m_sourcePage, &SourceChoicePage::delimitedMapCleared, this, [this] { m_pages[CsvKind]->settingsChanged(); });
+    connect(m_sourcePage, &SourceChoicePage::workbookChanged, this, [this] { m_pages[XlsKind]->settingsChanged(); });
     connect(m_sourcePage, &SourceChoicePage::loadTemplateClicked, this, &WizardWindow::loadTemplateClicked);
     connect(m_optionsPage, &ImportOptionsPage::saveTemplateClicked, this, &WizardWindow::saveTemplateClicked);
 }
@@ -275,7 +275,7 @@ void WizardWindow::load(const QString &fileName)
         return;
     const AllowedImport kind = m_settings.importType;
     // Fixed-width positions need the file's lines: that page is prepared first.
-    if (kind == aiTXT && !enterMapStep())
+    if (kind == TxtKind && !enterMapStep())
         return;
     if (!m_pages[kind]->isMapEmpty())
         setStep(3);
@@ -334,19 +334,19 @@ void WizardWindow::checkSource() const
     const QString suffix = info.suffix();
     // A workbook is told by its content: a renamed one is still taken.
     if (!importKindTakesExtension(m_settings.importType, suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix)
-        && !(m_settings.importType == aiXLS && looksLikeWorkbook(name)))
+        && !(m_settings.importType == XlsKind && looksLikeWorkbook(name)))
         throw dataImportError(ImportMsg::WrongFileType, { importKindExtension(m_settings.importType) });
     bool open = true;
     switch (m_component.importDestination) {
-    case qidDataSet:
+    case ImportToDataSet:
         open = m_component.dataSet && m_component.dataSet->isActive();
         break;
-    case qidDBGrid:
+    case ImportToDBGrid:
         open = m_component.dbGrid && m_component.dbGrid->gridDataSet() && m_component.dbGrid->gridDataSet()->isActive();
         break;
-    case qidListView:
-    case qidStringGrid:
-    case qidUserDefined:
+    case ImportToListView:
+    case ImportToStringGrid:
+    case ImportToUserDefined:
         break;
     }
     if (!open)
@@ -356,7 +356,7 @@ void WizardWindow::checkSource() const
 QString WizardWindow::sourceSignature(AllowedImport kind) const
 {
     QString signature = m_settings.fileName;
-    if (kind == aiCSV)
+    if (kind == CsvKind)
         signature += QLatin1Char('\n') + m_settings.delimiter + m_settings.quote;
     return signature;
 }
@@ -395,7 +395,7 @@ void WizardWindow::updateButtons()
     bool next = false;
     switch (m_step) {
     case 0:
-        next = !m_settings.fileName.isEmpty() && (kind != aiCSV || m_settings.delimiter != QChar(0));
+        next = !m_settings.fileName.isEmpty() && (kind != CsvKind || m_settings.delimiter != QChar(0));
         break;
     case 1:
         next = !mapEmpty;

@@ -101,8 +101,8 @@ TEST(Shell, MenuToolBarAndPanel)
         EXPECT_TRUE(l->font().bold());
     }
     EXPECT_EQ(m.findChild<QLabel *>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Kestra de la TVA"));
-    EXPECT_TRUE(m.curMatricule.isEmpty());
-    EXPECT_TRUE(m.curExercice.isEmpty());
+    EXPECT_TRUE(m.companyMatricule.isEmpty());
+    EXPECT_TRUE(m.fiscalYear.isEmpty());
 }
 
 TEST(Shell, ChoosingACompanyCopiesItAsStored)
@@ -115,14 +115,14 @@ TEST(Shell, ChoosingACompanyCopiesItAsStored)
     s.start();
     MainWindow &m = *s.main;
     QTest::mouseDClick(s.selection->grid->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
-    EXPECT_EQ(m.curIdentifiant, QStringLiteral("0123456"));
-    EXPECT_EQ(m.curEtab, QStringLiteral("00 ")); // a fixed-width part keeps its blank
-    EXPECT_EQ(m.curMatricule, QStringLiteral("0123456AM00 "));
-    EXPECT_EQ(m.curExercice, QStringLiteral("0")); // no year
-    EXPECT_EQ(m.curRaisonSociale, QStringLiteral("SOCIETE A     "));
-    EXPECT_EQ(m.curVille, QStringLiteral("TUNIS "));
-    EXPECT_EQ(m.curNumero, QStringLiteral("12  "));
-    EXPECT_EQ(m.curActivite, QStringLiteral("COMMERCE"));
+    EXPECT_EQ(m.companyIdentifier, QStringLiteral("0123456"));
+    EXPECT_EQ(m.companyEstablishment, QStringLiteral("00 ")); // a fixed-width part keeps its blank
+    EXPECT_EQ(m.companyMatricule, QStringLiteral("0123456AM00 "));
+    EXPECT_EQ(m.fiscalYear, QStringLiteral("0")); // no year
+    EXPECT_EQ(m.companyName, QStringLiteral("SOCIETE A     "));
+    EXPECT_EQ(m.companyCity, QStringLiteral("TUNIS "));
+    EXPECT_EQ(m.companyStreetNumber, QStringLiteral("12  "));
+    EXPECT_EQ(m.companyActivity, QStringLiteral("COMMERCE"));
     EXPECT_EQ(m.companyNameLabel->text(), QStringLiteral("SOCIETE A"));
     EXPECT_EQ(m.matriculeLabel->text(), QStringLiteral("0123456"));
     EXPECT_EQ(m.yearLabel->text(), QStringLiteral("0"));
@@ -140,7 +140,7 @@ TEST(Shell, SelectionByKeyboard)
     {
         bool inSearchBox; // the operator clicked into the search box first
         QList<int> keys;
-        const char *context; // curMatricule chosen; null: closed without a choice
+        const char *context; // companyMatricule chosen; null: closed without a choice
     } cases[] = {
         { false, { Qt::Key_Down, Qt::Key_Return }, "0000002BM000" },
         { false, { Qt::Key_Enter }, "0000001AM000" },
@@ -166,7 +166,7 @@ TEST(Shell, SelectionByKeyboard)
         QApplication::processEvents();
         EXPECT_TRUE(s.selection.isNull() || !s.selection->isVisible());
         EXPECT_TRUE(s.main->mdiArea()->subWindowList().isEmpty() || !s.main->mdiArea()->subWindowList().first()->isVisible());
-        EXPECT_EQ(s.main->curMatricule, QString::fromLatin1(c.context ? c.context : ""));
+        EXPECT_EQ(s.main->companyMatricule, QString::fromLatin1(c.context ? c.context : ""));
         EXPECT_EQ(s.main->companyNameLabel->text(), QString::fromLatin1(!c.context ? "Ste" : c.context[6] == '2' ? "SECONDE" : "PREMIERE"));
     }
 }
@@ -176,12 +176,12 @@ TEST(Shell, DoubleClickOnAnEmptyGridEmptiesTheContext)
     Shell s;
     s.start();
     MainWindow &m = *s.main;
-    m.curRaisonSociale = QStringLiteral("x");
+    m.companyName = QStringLiteral("x");
     emit s.selection->grid->gridDoubleClicked();
-    EXPECT_TRUE(m.curIdentifiant.isEmpty());
-    EXPECT_TRUE(m.curMatricule.isEmpty());
-    EXPECT_TRUE(m.curRaisonSociale.isEmpty());
-    EXPECT_EQ(m.curExercice, QStringLiteral("0"));
+    EXPECT_TRUE(m.companyIdentifier.isEmpty());
+    EXPECT_TRUE(m.companyMatricule.isEmpty());
+    EXPECT_TRUE(m.companyName.isEmpty());
+    EXPECT_EQ(m.fiscalYear, QStringLiteral("0"));
     EXPECT_EQ(m.yearLabel->text(), QStringLiteral("0"));
 }
 
@@ -240,7 +240,7 @@ TEST(Shell, StatusBarShowsTheDeclarationDueThenWhenItWasGenerated)
     s.main->resize(1000, 600);
     EXPECT_EQ(s.main->declarationDueLabel->text(), QString()); // no company yet
     s.chooseFirstCompany();
-    ASSERT_EQ(s.main->curMatricule, QStringLiteral("0123456AM000"));
+    ASSERT_EQ(s.main->companyMatricule, QStringLiteral("0123456AM000"));
     EXPECT_EQ(s.main->declarationDueLabel->text(), DeclarationHistory::dueText(due, std::nullopt, today));
     EXPECT_TRUE(s.main->statusBar()->isAncestorOf(s.main->declarationDueLabel));
 

@@ -32,25 +32,25 @@ struct Module
 
     void choose(const char *id, const char *cle, const char *cat, const char *etab, const char *year)
     {
-        context.curIdentifiant = QString::fromLatin1(id);
-        context.curCle = QString::fromLatin1(cle);
-        context.curCategorie = QString::fromLatin1(cat);
-        context.curEtab = QString::fromLatin1(etab);
-        context.curMatricule = context.curIdentifiant + context.curCle + context.curCategorie + context.curEtab;
-        context.curExercice = QString::fromLatin1(year);
-        module.setNumberingCompany(context.curMatricule, context.curExercice);
+        context.companyIdentifier = QString::fromLatin1(id);
+        context.companyKey = QString::fromLatin1(cle);
+        context.companyCategory = QString::fromLatin1(cat);
+        context.companyEstablishment = QString::fromLatin1(etab);
+        context.companyMatricule = context.companyIdentifier + context.companyKey + context.companyCategory + context.companyEstablishment;
+        context.fiscalYear = QString::fromLatin1(year);
+        module.setNumberingCompany(context.companyMatricule, context.fiscalYear);
     }
 
     // Starts an invoice as the invoice list does and posts it in a quarter.
     int addInvoice(int quarter)
     {
         DataSet &f = *module.invoices;
-        f.setParam(QStringLiteral("id"), context.curMatricule);
-        f.setParam(QStringLiteral("ex"), context.curExercice);
+        f.setParam(QStringLiteral("id"), context.companyMatricule);
+        f.setParam(QStringLiteral("ex"), context.fiscalYear);
         f.open();
         f.append();
-        f.fieldByName(QStringLiteral("IDENTIFIANT"))->setValue(context.curMatricule);
-        f.fieldByName(QStringLiteral("EXERCICE"))->setAsString(context.curExercice);
+        f.fieldByName(QStringLiteral("IDENTIFIANT"))->setValue(context.companyMatricule);
+        f.fieldByName(QStringLiteral("EXERCICE"))->setAsString(context.fiscalYear);
         f.fieldByName(QStringLiteral("TRIMESTRE"))->setValue(quarter);
         const int number = f.fieldByName(QStringLiteral("NUMEROORDRE"))->asInteger();
         f.post();
@@ -219,8 +219,8 @@ TEST(DataSet, FieldTextsAreConvertedOrRefusedInTheToolkitsWords)
 {
     Module m;
     DataSet &f = *m.module.invoices;
-    f.setParam(QStringLiteral("id"), m.context.curMatricule);
-    f.setParam(QStringLiteral("ex"), m.context.curExercice);
+    f.setParam(QStringLiteral("id"), m.context.companyMatricule);
+    f.setParam(QStringLiteral("ex"), m.context.fiscalYear);
     f.open();
     f.append();
     struct Case

@@ -185,7 +185,7 @@ TEST(AnomalyList, CopiedAndPrinted)
     DeclarationGeneration generation(r.db.connection());
     const DeclarationPass &pass = generation.check(QStringLiteral("T1"), r.context);
     ASSERT_EQ(pass.anomalies.size(), 5);
-    const QString heading = DeclarationChecks::headingText(r.context.curMatricule, QStringLiteral("T1"), r.context.curExercice);
+    const QString heading = DeclarationChecks::headingText(r.context.companyMatricule, QStringLiteral("T1"), r.context.fiscalYear);
     AnomalyDialog dialog(QStringLiteral("SOCIÉTÉ TEST"), heading, pass);
     dialog.show();
     QApplication::clipboard()->clear();

@@ -126,7 +126,7 @@ TEST(DeclarationFile, EveryRecordHas331CharactersWhereverTheInvoicesCameFrom)
     // Typed: one invoice of the first quarter, from the keyboard.
     RunningProgram program(db.path());
     program.chooseFirstCompany();
-    ASSERT_EQ(program.main->curMatricule, QStringLiteral("0123456AM000"));
+    ASSERT_EQ(program.main->companyMatricule, QStringLiteral("0123456AM000"));
     MainWindow *main = program.main;
     DataModule &module = program.module;
     InvoiceForm *form = typeInvoiceUpToOk(program,

@@ -95,7 +95,7 @@ TEST(DeclarationGeneration, FailuresStopAtTheirStepAndKeepWhatWasWritten)
         EXPECT_EQ(e.text(), QStringLiteral("Invalid filename"));
     }
     WorkingContext noYear = r.context;
-    noYear.curExercice = QStringLiteral("20x8");
+    noYear.fiscalYear = QStringLiteral("20x8");
     try {
         generation.generate(r.out.path(), QStringLiteral("T1"), noYear);
         FAIL() << "a year that is not a number was accepted";

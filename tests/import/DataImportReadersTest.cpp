@@ -204,7 +204,7 @@ TEST_F(DataImportReaders, TextInUtf8AndCharactersTheDatabaseCannotHold)
     TextImport oem;
     configureTarget(oem, file);
     oem.setComma(QLatin1Char(';'));
-    oem.setEncoding(teOem850);
+    oem.setEncoding(Oem850Text);
     oem.setMap({ "NUMEROORDRE=1", "NUMEROFACTURE=2", "PRIXVENTE=3" });
     oem.execute();
     EXPECT_EQ(storedInvoices(fx.db)[3].number, QStringLiteral("Café"));
@@ -428,9 +428,9 @@ TEST_F(DataImportReaders, XlsRecordsByLargestOrSmallestColumn)
         int importRecCount;
         QList<int> numbers;
     };
-    for (const Case &c : { Case { qirMax, 0, { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, Case { qirMin, 0, { 2, 3, 4, 5, 6 } },
-             Case { qirMax, 3, { 2, 3, 4 } } }) {
-        SCOPED_TRACE(c.range == qirMax ? "largest" : "smallest");
+    for (const Case &c : { Case { MostRecords, 0, { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, Case { FewestRecords, 0, { 2, 3, 4, 5, 6 } },
+             Case { MostRecords, 3, { 2, 3, 4 } } }) {
+        SCOPED_TRACE(c.range == MostRecords ? "largest" : "smallest");
         fx.db.exec("delete from FACTURE");
         fx.invoices.close();
         fx.invoices.open();

@@ -74,24 +74,24 @@ TEST_F(DataImportEngine, CheckMessages)
     };
     const QList<Case> cases = {
         { "no data set", [&] { source.setDataSet(nullptr); }, "DataSet is not defined" },
-        { "no grid", [&] { source.setImportDestination(qidDBGrid); }, "DBGrid is not defined" },
+        { "no grid", [&] { source.setImportDestination(ImportToDBGrid); }, "DBGrid is not defined" },
         { "grid without data set",
             [&] {
-                source.setImportDestination(qidDBGrid);
+                source.setImportDestination(ImportToDBGrid);
                 source.setDbGrid(&dbGrid);
             },
             "DataSet is not defined" },
-        { "no list", [&] { source.setImportDestination(qidListView); }, "ListView is not defined" },
-        { "no text grid", [&] { source.setImportDestination(qidStringGrid); }, "StrinGrid is not defined" },
+        { "no list", [&] { source.setImportDestination(ImportToListView); }, "ListView is not defined" },
+        { "no text grid", [&] { source.setImportDestination(ImportToStringGrid); }, "StrinGrid is not defined" },
         { "no file name", [&] { source.setFileName(QString()); }, "File name is not specified" },
         { "missing file", [&] { source.setFileName(fx.dir.path() + "/none.txt"); }, "File " + fx.dir.path() + "/none.txt does not exist" },
         { "empty map", [&] { source.setMap({}); }, "Map is empty" },
         { "unknown column", [&] { source.map() << "  NOPE =3"; },
             "Column NOPE is defined in the MAP is not found in the import destination" },
-        { "no key columns", [&] { source.setImportMode(qimUpdate); }, "Key columns are not defined" },
+        { "no key columns", [&] { source.setImportMode(ImportUpdate); }, "Key columns are not defined" },
         { "unknown key column",
             [&] {
-                source.setImportMode(qimDelete);
+                source.setImportMode(ImportDelete);
                 source.setKeyColumns({ "NUMEROORDRE", "NOKEY" });
             },
             "Key column NOKEY is not found in the import destination" },
@@ -104,8 +104,8 @@ TEST_F(DataImportEngine, CheckMessages)
     source.Rows << InvoiceFixture::invoiceRow(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        source.setImportDestination(qidDataSet);
-        source.setImportMode(qimInsertAll);
+        source.setImportDestination(ImportToDataSet);
+        source.setImportMode(ImportInsertAll);
         source.setKeyColumns({});
         source.setDbGrid(nullptr);
         fx.configure(source);
@@ -121,8 +121,8 @@ TEST_F(DataImportEngine, CheckMessages)
     EXPECT_EQ(fx.count(), 0);
 
     // A user-defined import takes any column name.
-    source.setImportDestination(qidUserDefined);
-    source.setImportMode(qimInsertAll);
+    source.setImportDestination(ImportToUserDefined);
+    source.setImportMode(ImportInsertAll);
     fx.configure(source);
     source.map() << "ANYTHING=5";
     QStringList seen;
@@ -192,7 +192,7 @@ TEST_F(DataImportEngine, BeforePostRefusesARow)
     source.execute();
     EXPECT_EQ(afterPost, 3);
     EXPECT_EQ(records, 3);
-    EXPECT_EQ(states, QList<int>({ rsAdded, rsNone, rsAdded }));
+    EXPECT_EQ(states, QList<int>({ RecordAdded, RecordUntouched, RecordAdded }));
     EXPECT_EQ(source.importedCount(), 3);
     EXPECT_EQ(fx.stored().keys(), QList<int>({ 1, 3 }));
 }
@@ -200,14 +200,14 @@ TEST_F(DataImportEngine, BeforePostRefusesARow)
 TEST_F(DataImportEngine, UpdateWithoutMatchWritesNothing)
 {
     source.Rows << InvoiceFixture::invoiceRow(7);
-    source.setImportMode(qimUpdate);
+    source.setImportMode(ImportUpdate);
     source.setKeyColumns({ "NUMEROORDRE" });
     bool asked = false;
     source.onBeforePost = [&](ImportEngine *, ImportRow *, bool &) { asked = true; };
     source.execute();
     EXPECT_FALSE(asked);
     EXPECT_EQ(source.importedCount(), 1);
-    EXPECT_EQ(source.recordState(), rsNone);
+    EXPECT_EQ(source.recordState(), RecordUntouched);
     EXPECT_EQ(fx.count(), 0);
 }
 
@@ -223,12 +223,12 @@ TEST_F(DataImportEngine, SixModesOnKeyedRows)
         int errors;
     };
     const QList<Case> cases = {
-        { qimInsertAll, { { 1, "old" }, { 2, "old" }, { 3, "new3" } }, { rsAdded }, 1 }, // invoice 2 exists: refused
-        { qimInsertNew, { { 1, "old" }, { 2, "old" }, { 3, "new3" } }, { rsNone, rsAdded }, 0 },
-        { qimUpdate, { { 1, "old" }, { 2, "new2" } }, { rsEditing, rsNone }, 0 },
-        { qimUpdateOrInsert, { { 1, "old" }, { 2, "new2" }, { 3, "new3" } }, { rsEditing, rsAdded }, 0 },
-        { qimDelete, { { 1, "old" } }, { rsDeleted, rsNone }, 0 },
-        { qimDeleteOrInsert, { { 1, "old" }, { 3, "new3" } }, { rsDeleted, rsAdded }, 0 },
+        { ImportInsertAll, { { 1, "old" }, { 2, "old" }, { 3, "new3" } }, { RecordAdded }, 1 }, // invoice 2 exists: refused
+        { ImportInsertNew, { { 1, "old" }, { 2, "old" }, { 3, "new3" } }, { RecordUntouched, RecordAdded }, 0 },
+        { ImportUpdate, { { 1, "old" }, { 2, "new2" } }, { RecordEditing, RecordUntouched }, 0 },
+        { ImportUpdateOrInsert, { { 1, "old" }, { 2, "new2" }, { 3, "new3" } }, { RecordEditing, RecordAdded }, 0 },
+        { ImportDelete, { { 1, "old" } }, { RecordDeleted, RecordUntouched }, 0 },
+        { ImportDeleteOrInsert, { { 1, "old" }, { 3, "new3" } }, { RecordDeleted, RecordAdded }, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -261,7 +261,7 @@ TEST_F(DataImportEngine, SixModesOnKeyedRows)
 // update mode and without adding a second copy in update-or-insert mode.
 TEST_F(DataImportEngine, TextKeysIgnoreTrailingBlanksOfStoredRows)
 {
-    for (const ImportMode mode : { qimUpdate, qimUpdateOrInsert }) {
+    for (const ImportMode mode : { ImportUpdate, ImportUpdateOrInsert }) {
         SCOPED_TRACE(mode);
         fx.db.exec("delete from TIERS");
         fx.db.exec("insert into TIERS (CODE, IDENTIFIANT, NOMBENEFICIAIRE) values (1, '0000001      ', 'ANCIEN')");
@@ -297,7 +297,7 @@ TEST_F(DataImportEngine, DestinationLocateMayChangeTheLookup)
     fx.invoices.close();
     fx.invoices.open();
     source.Rows << InvoiceFixture::invoiceRow(9, "a-1", "77");
-    source.setImportMode(qimUpdate);
+    source.setImportMode(ImportUpdate);
     source.setKeyColumns({ "NUMEROORDRE" });
     source.setMap({ "NUMEROFACTURE=5", "PRIXVENTE=6" });
     QString fieldsSeen;
@@ -325,7 +325,7 @@ TEST_F(DataImportEngine, CounterAndConstantFillUnmappedColumns)
     counter.generatorValue = 100;
     counter.generatorStep = 10;
     source.fieldFormats().add("EXERCICE").constantValue = "2009";
-    source.fieldFormats().add("NUMEROFACTURE").charCase = iccLower;
+    source.fieldFormats().add("NUMEROFACTURE").charCase = CaseLower;
     source.execute();
 
     Query q(fx.db.connection(), "select NUMEROORDRE, EXERCICE, NUMEROFACTURE, PRIXVENTE, DATEFACTURE from FACTURE order by NUMEROORDRE");
@@ -505,7 +505,7 @@ TEST_F(DataImportEngine, RequiredColumnRefusesRowsWithoutItsValue)
     source.setMap({ QStringLiteral("IDENTIFIANT=1"), QStringLiteral("EXERCICE=2"), QStringLiteral("TRIMESTRE=3"),
         QStringLiteral("NUMEROORDRE=4"), QStringLiteral("PRIXVENTE=6") });
     source.setKeyColumns({ "NUMEROORDRE" });
-    source.setImportMode(qimUpdateOrInsert);
+    source.setImportMode(ImportUpdateOrInsert);
     source.Rows = { row(1, QString(), "99"), row(7, QString()) };
     source.execute();
     EXPECT_EQ(source.errorCount(), 1);
@@ -650,7 +650,7 @@ TEST_F(DataImportEngine, ListViewMatchesCaptionsAndAddsItems)
 {
     TestListView list;
     list.Columns = { "Code", "Nom", "Ville" };
-    source.setImportDestination(qidListView);
+    source.setImportDestination(ImportToListView);
     source.setListView(&list);
     source.setMap({ "ville=3", "CODE=1" });
     source.Rows = { { "1", "Ben Ali", "Sfax" }, { "2", "Trabelsi", "Tunis" } };
@@ -662,7 +662,7 @@ TEST_F(DataImportEngine, ListViewMatchesCaptionsAndAddsItems)
     EXPECT_EQ(list.Updating, 0);
 
     // Changed by key; the second row has no item and is left alone.
-    source.setImportMode(qimUpdate);
+    source.setImportMode(ImportUpdate);
     source.setKeyColumns({ "code" });
     source.setMap({ "Code=1", "Nom=2" });
     source.Rows = { { "2", "TRABELSI" }, { "9", "Nobody" } };
@@ -670,7 +670,7 @@ TEST_F(DataImportEngine, ListViewMatchesCaptionsAndAddsItems)
     EXPECT_EQ(list.Items[1].subItems, QStringList({ "TRABELSI", "Tunis" }));
     EXPECT_EQ(list.Items.size(), 2);
 
-    source.setImportMode(qimDelete);
+    source.setImportMode(ImportDelete);
     source.Rows = { { "1" } };
     source.execute();
     ASSERT_EQ(list.Items.size(), 1);
@@ -684,7 +684,7 @@ TEST_F(DataImportEngine, StringGridCaptionRowStartRowAndGrowth)
 {
     TestStringGrid grid(3, 2);
     grid.Cells[0] = QStringList { "Code", "Nom", "Ville" };
-    source.setImportDestination(qidStringGrid);
+    source.setImportDestination(ImportToStringGrid);
     source.setStringGrid(&grid);
     source.setGridCaptionRow(0);
     source.setGridStartRow(1);
@@ -700,7 +700,7 @@ TEST_F(DataImportEngine, StringGridCaptionRowStartRowAndGrowth)
     EXPECT_EQ(grid.Cells[0], QStringList({ "Code", "Nom", "Ville" }));
 
     // Changed rows stay where they are and new ones go after the last one written.
-    source.setImportMode(qimUpdateOrInsert);
+    source.setImportMode(ImportUpdateOrInsert);
     source.setKeyColumns({ "0" });
     source.setGridStartRow(3);
     source.Rows = { { "1", "BEN ALI" }, { "3", "Jaziri" }, { "2", "TRABELSI" }, { "4", "Zouari" } };
@@ -710,7 +710,7 @@ TEST_F(DataImportEngine, StringGridCaptionRowStartRowAndGrowth)
             { { "Code", "Nom", "Ville" }, { "1", "BEN ALI", "" }, { "2", "TRABELSI", "" }, { "3", "Jaziri", "" }, { "4", "Zouari", "" } }));
 
     // Deleting moves the rows below up; the caption row is never matched.
-    source.setImportMode(qimDelete);
+    source.setImportMode(ImportDelete);
     source.Rows = { { "2" }, { "Code" } };
     source.execute();
     EXPECT_EQ(grid.Cells,
@@ -720,7 +720,7 @@ TEST_F(DataImportEngine, StringGridCaptionRowStartRowAndGrowth)
 TEST_F(DataImportEngine, StringGridWithoutStartRowWritesTheLastRow)
 {
     TestStringGrid grid(2, 3);
-    source.setImportDestination(qidStringGrid);
+    source.setImportDestination(ImportToStringGrid);
     source.setStringGrid(&grid);
     source.setMap({ "0=1", "1=2" });
     source.Rows = { { "a", "b" }, { "c", "d" } };
@@ -741,7 +741,7 @@ TEST_F(DataImportEngine, DBGridMatchesTitlesAndWritesItsDataSet)
     grid.Columns = { { "Société", "IDENTIFIANT" }, { "Exercice", "EXERCICE" }, { "Trim.", "TRIMESTRE" }, { "N° ordre", "NUMEROORDRE" },
         { "Prix", "PRIXVENTE" } };
     grid.Data = &fx.invoices;
-    source.setImportDestination(qidDBGrid);
+    source.setImportDestination(ImportToDBGrid);
     source.setDbGrid(&grid);
     source.setMap({ "société=1", "EXERCICE=2", "Trim.=3", "N° ordre=4", "Prix=6" });
     source.Rows = { InvoiceFixture::invoiceRow(1, QString(), "2.5") };

@@ -268,16 +268,15 @@ TEST(ApplyFieldFormat, SubstitutionConstantReplacementsQuotesAndCase)
                 f.defaultValue = QStringLiteral("0");
             },
             { { "", "0" }, { "5", "5" } } },
-        { "null value without default changes nothing", [](FieldFormat &f) { f.nullValue = QStringLiteral("N/A"); },
-            { { "N/A", "N/A" } } },
+        { "null value without default changes nothing", [](FieldFormat &f) { f.nullValue = QStringLiteral("N/A"); }, { { "N/A", "N/A" } } },
         { "constant skips the replacements, quotes and case still apply",
             [](FieldFormat &f) {
                 f.constantValue = QStringLiteral("abc");
                 f.replacements.add(QStringLiteral("a"), QStringLiteral("X"));
-                f.quoteAction = qaAdd;
+                f.quoteAction = QuoteAdd;
                 f.leftQuote = QStringLiteral("[");
                 f.rightQuote = QStringLiteral("]");
-                f.charCase = iccUpper;
+                f.charCase = CaseUpper;
             },
             { { "zzz", "[ABC]" }, { "", "[ABC]" } } },
         { "empty constant", [](FieldFormat &f) { f.constantValue = QStringLiteral("''"); }, { { "zzz", "" } } },
@@ -296,20 +295,19 @@ TEST(ApplyFieldFormat, SubstitutionConstantReplacementsQuotesAndCase)
             { { "st. Louis", "S Louis" } } },
         { "quotes removed once each, exactly",
             [](FieldFormat &f) {
-                f.quoteAction = qaRemove;
+                f.quoteAction = QuoteRemove;
                 f.leftQuote = QStringLiteral("'");
                 f.rightQuote = QStringLiteral("'");
             },
             { { "'abc'", "abc" }, { "''abc''", "'abc'" }, { "abc'", "abc" }, { "x", "x" } } },
-        { "upper first", [](FieldFormat &f) { f.charCase = iccUpperFirst; }, { { "éric DUPONT", "Éric DUPONT" } } },
-        { "upper first word", [](FieldFormat &f) { f.charCase = iccUpperFirstWord; },
+        { "upper first", [](FieldFormat &f) { f.charCase = CaseUpperFirst; }, { { "éric DUPONT", "Éric DUPONT" } } },
+        { "upper first word", [](FieldFormat &f) { f.charCase = CaseUpperFirstWord; },
             { { "  jean  de la-fontaine", "  Jean  De La-fontaine" } } },
-        { "lower", [](FieldFormat &f) { f.charCase = iccLower; }, { { "ÉCOLE", "école" } } },
+        { "lower", [](FieldFormat &f) { f.charCase = CaseLower; }, { { "ÉCOLE", "école" } } },
         // OEM 0x82 is é; read through the program's code page it arrives as U+201A.
-        { "OEM to ANSI", [](FieldFormat &f) { f.charSet = icsAnsi; },
+        { "OEM to ANSI", [](FieldFormat &f) { f.charSet = AnsiCharSet; },
             { { QString(QChar(0x201A)) + "t" + QChar(0x201A), "été" }, { "", "" } } },
-        { "ANSI to OEM", [](FieldFormat &f) { f.charSet = icsOem; },
-            { { "été", QString(QChar(0x201A)) + "t" + QChar(0x201A) } } },
+        { "ANSI to OEM", [](FieldFormat &f) { f.charSet = OemCharSet; }, { { "été", QString(QChar(0x201A)) + "t" + QChar(0x201A) } } },
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -241,22 +241,22 @@ TEST(TextLineReader, EncodingsAndTheByteOrderMark)
         QStringList lines;
         TextEncoding read;
     } cases[] = {
-        { "mark, single-byte chosen", "\xEF\xBB\xBF" + utf8, teWindows1252, { text, QStringLiteral("Ω") }, teUtf8 },
-        { "mark, OEM chosen", "\xEF\xBB\xBF" + utf8, teOem850, { text, QStringLiteral("Ω") }, teUtf8 },
-        { "UTF-8 chosen", utf8, teUtf8, { text, QStringLiteral("Ω") }, teUtf8 },
-        { "no mark: single-byte reading", utf8, teWindows1252, { QStringLiteral("SociÃ©tÃ©;GÃ©nÃ©rale â‚¬"), QStringLiteral("Î©") },
-            teWindows1252 },
-        { "OEM 850", "Caf\x82 \x9C \xA6\n", teOem850, { QStringLiteral("Café £ ª") }, teOem850 },
+        { "mark, single-byte chosen", "\xEF\xBB\xBF" + utf8, Windows1252Text, { text, QStringLiteral("Ω") }, Utf8Text },
+        { "mark, OEM chosen", "\xEF\xBB\xBF" + utf8, Oem850Text, { text, QStringLiteral("Ω") }, Utf8Text },
+        { "UTF-8 chosen", utf8, Utf8Text, { text, QStringLiteral("Ω") }, Utf8Text },
+        { "no mark: single-byte reading", utf8, Windows1252Text, { QStringLiteral("SociÃ©tÃ©;GÃ©nÃ©rale â‚¬"), QStringLiteral("Î©") },
+            Windows1252Text },
+        { "OEM 850", "Caf\x82 \x9C \xA6\n", Oem850Text, { QStringLiteral("Café £ ª") }, Oem850Text },
         { "a mark further on is text",
             "a\n\xEF\xBB\xBF"
             "b",
-            teWindows1252, { "a", QStringLiteral("ï»¿b") }, teWindows1252 },
-        { "only a mark", "\xEF\xBB\xBF", teWindows1252, {}, teUtf8 },
-        { "half a mark", "\xEF\xBB", teWindows1252, { QStringLiteral("ï»") }, teWindows1252 },
+            Windows1252Text, { "a", QStringLiteral("ï»¿b") }, Windows1252Text },
+        { "only a mark", "\xEF\xBB\xBF", Windows1252Text, {}, Utf8Text },
+        { "half a mark", "\xEF\xBB", Windows1252Text, { QStringLiteral("ï»") }, Windows1252Text },
         { "invalid UTF-8",
             "a\xFF"
             "b",
-            teUtf8, { QStringLiteral("a\uFFFDb") }, teUtf8 },
+            Utf8Text, { QStringLiteral("a\uFFFDb") }, Utf8Text },
     };
     for (const auto &c : cases) {
         for (bool trickle : { false, true }) {
@@ -279,21 +279,21 @@ TEST(TextLineReader, EncodingsAndTheByteOrderMark)
 
 TEST(TextEncodingNames, ForTheCommandLine)
 {
-    TextEncoding e = teWindows1252;
+    TextEncoding e = Windows1252Text;
     for (const char *name : { "utf-8", "UTF8" }) {
         ASSERT_TRUE(textEncodingFromName(QLatin1String(name), e)) << name;
-        EXPECT_EQ(e, teUtf8);
+        EXPECT_EQ(e, Utf8Text);
     }
     for (const char *name : { "oem-850", "cp850", "OEM", "850" }) {
         ASSERT_TRUE(textEncodingFromName(QLatin1String(name), e)) << name;
-        EXPECT_EQ(e, teOem850);
+        EXPECT_EQ(e, Oem850Text);
     }
     for (const char *name : { "windows-1252", "CP1252", "ansi" }) {
         ASSERT_TRUE(textEncodingFromName(QLatin1String(name), e)) << name;
-        EXPECT_EQ(e, teWindows1252);
+        EXPECT_EQ(e, Windows1252Text);
     }
     EXPECT_FALSE(textEncodingFromName(QStringLiteral("latin9"), e));
-    EXPECT_EQ(textEncodingName(teOem850), QStringLiteral("oem-850"));
+    EXPECT_EQ(textEncodingName(Oem850Text), QStringLiteral("oem-850"));
     // What the database's WIN1252 holds and what it does not.
     EXPECT_EQ(firstUnencodableCharacter(QStringLiteral("Œuvre à 5 € ?")), -1);
     EXPECT_EQ(firstUnencodableCharacter(QStringLiteral("ab Ω")), 3);

@@ -174,14 +174,14 @@ TEST(XlsRangeLanguage, KindsAndDirections)
         int sr, sc, fr, fc;
         SheetSelector sheet;
     } expected[] = {
-        { rkCell, rdNotSet, 3, 2, 3, 2, ssDefault },
-        { rkCol, rdBackward, 40, 2, 3, 2, ssDefault },
-        { rkRow, rdForward, 3, 2, 3, 8, ssDefault },
-        { rkCol, rdForward, 0, 2, 0, 2, ssDefault },
-        { rkRow, rdBackward, 3, 0, 3, 0, ssDefault },
-        { rkCol, rdBackward, 0, 2, 40, 2, ssDefault },
-        { rkCell, rdNotSet, 1, 1, 1, 1, ssByNumber },
-        { rkCell, rdNotSet, 1, 1, 1, 1, ssByName },
+        { CellRange, RangeDirectionNotSet, 3, 2, 3, 2, DefaultSheet },
+        { ColumnRange, RangeBackward, 40, 2, 3, 2, DefaultSheet },
+        { RowRange, RangeForward, 3, 2, 3, 8, DefaultSheet },
+        { ColumnRange, RangeForward, 0, 2, 0, 2, DefaultSheet },
+        { RowRange, RangeBackward, 3, 0, 3, 0, DefaultSheet },
+        { ColumnRange, RangeBackward, 0, 2, 40, 2, DefaultSheet },
+        { CellRange, RangeDirectionNotSet, 1, 1, 1, 1, SheetByNumber },
+        { CellRange, RangeDirectionNotSet, 1, 1, 1, 1, SheetByName },
     };
     ASSERT_EQ(row.count(), int(std::size(expected)));
     for (int i = 0; i < row.count(); ++i) {
@@ -201,11 +201,11 @@ TEST(XlsRangeLanguage, KindsAndDirections)
     EXPECT_EQ(row.cellText(1), QString());
 
     MapRange r;
-    EXPECT_EQ(r.kind(), rkUndetermined);
-    EXPECT_EQ(r.direction(), rdNotSet);
+    EXPECT_EQ(r.kind(), UndeterminedRange);
+    EXPECT_EQ(r.direction(), RangeDirectionNotSet);
     EXPECT_EQ(r.text(), QString());
     r.setBounds(2, 0, 0, 0);
-    EXPECT_EQ(r.kind(), rkUndetermined);
+    EXPECT_EQ(r.kind(), UndeterminedRange);
 }
 
 TEST(XlsRangeLanguage, CountsWithSkips)
@@ -387,7 +387,7 @@ TEST(XlsRangeEditing, MergingNeighbours)
     row.parse(QStringLiteral("B5;B6;B7;"));
     row.merge();
     ASSERT_EQ(row.count(), 1);
-    EXPECT_EQ(row.range(0)->direction(), rdForward);
+    EXPECT_EQ(row.range(0)->direction(), RangeForward);
     EXPECT_EQ(row.total(), 3);
 }
 
@@ -401,12 +401,12 @@ TEST_F(XlsRanges, RecordsToImport)
     list.updateTotals();
     EXPECT_EQ(list.maxRowIndex(), 0); // the first on ties
     EXPECT_EQ(list.minRowIndex(), 1);
-    EXPECT_EQ(list.recordCount(qirMax), 10);
-    EXPECT_EQ(list.recordCount(qirMin), 5);
-    EXPECT_EQ(list.lastRecordIndex(qirMax, 0), 9);
-    EXPECT_EQ(list.lastRecordIndex(qirMin, 0), 4);
-    EXPECT_EQ(list.lastRecordIndex(qirMax, 3), 2); // ImportRecCount 3
-    EXPECT_EQ(list.lastRecordIndex(qirMin, 30), 4);
+    EXPECT_EQ(list.recordCount(MostRecords), 10);
+    EXPECT_EQ(list.recordCount(FewestRecords), 5);
+    EXPECT_EQ(list.lastRecordIndex(MostRecords, 0), 9);
+    EXPECT_EQ(list.lastRecordIndex(FewestRecords, 0), 4);
+    EXPECT_EQ(list.lastRecordIndex(MostRecords, 3), 2); // ImportRecCount 3
+    EXPECT_EQ(list.lastRecordIndex(FewestRecords, 30), 4);
     const int price = list.indexOf(QStringLiteral("prixVente"));
     ASSERT_EQ(price, 1);
     EXPECT_EQ(list.cellText(price, 0), QStringLiteral("200"));
@@ -417,8 +417,8 @@ TEST_F(XlsRanges, RecordsToImport)
 
     RangeMap empty(&m_file);
     empty.updateTotals();
-    EXPECT_EQ(empty.recordCount(qirMax), 0);
-    EXPECT_EQ(empty.lastRecordIndex(qirMax, 3), -1);
+    EXPECT_EQ(empty.recordCount(MostRecords), 0);
+    EXPECT_EQ(empty.lastRecordIndex(MostRecords, 3), -1);
 }
 
 TEST(XlsRangeEditing, RowListOperations)

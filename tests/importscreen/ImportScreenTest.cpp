@@ -91,14 +91,14 @@ protected:
         // A message nobody answers must not stop a test.
         MessageBox::resetRecord();
         MessageBox::setAutoAnswer(QMessageBox::Ok);
-        context.curIdentifiant = QStringLiteral("0123456");
-        context.curCle = QStringLiteral("A");
-        context.curCategorie = QStringLiteral("M");
-        context.curEtab = QStringLiteral("000");
-        context.curMatricule = CompanyA;
-        context.curExercice = Year;
+        context.companyIdentifier = QStringLiteral("0123456");
+        context.companyKey = QStringLiteral("A");
+        context.companyCategory = QStringLiteral("M");
+        context.companyEstablishment = QStringLiteral("000");
+        context.companyMatricule = CompanyA;
+        context.fiscalYear = Year;
         module.connection->setDatabaseName(db.path());
-        module.setNumberingCompany(context.curMatricule, context.curExercice);
+        module.setNumberingCompany(context.companyMatricule, context.fiscalYear);
     }
     void TearDown() override
     {
@@ -216,11 +216,11 @@ TEST_F(ImportScreenTest, OpensOnClientsAndTheTabsChooseTheDestinationKind)
     EXPECT_EQ(screen->impExercice, Year);
     // The "DBGrid" tab shows, but the kind stays the data set's until a tab is chosen.
     EXPECT_EQ(screen->destinationTabs->tabText(screen->destinationTabs->currentIndex()), QStringLiteral("DBGrid"));
-    EXPECT_EQ(screen->wizard->importDestination, qidDataSet);
+    EXPECT_EQ(screen->wizard->importDestination, ImportToDataSet);
 
     const QList<QPair<QString, ImportDestination>> tabs
-        = { { QStringLiteral("ListView"), qidListView }, { QStringLiteral("Dataset"), qidDataSet },
-              { QStringLiteral("StringGrid"), qidStringGrid }, { QStringLiteral("DBGrid"), qidDBGrid } };
+        = { { QStringLiteral("ListView"), ImportToListView }, { QStringLiteral("Dataset"), ImportToDataSet },
+              { QStringLiteral("StringGrid"), ImportToStringGrid }, { QStringLiteral("DBGrid"), ImportToDBGrid } };
     for (const auto &[tab, kind] : tabs) {
         for (int i = 0; i < screen->destinationTabs->count(); ++i)
             if (screen->destinationTabs->tabText(i) == tab)
@@ -247,8 +247,9 @@ TEST_F(ImportScreenTest, UnderFrenchTheScreenAndItsQuestion)
     EXPECT_EQ(screen->emptyButton->text(), QStringLiteral("Vider la table"));
     EXPECT_EQ(screen->tableLabel->text(), QStringLiteral("Table à importer"));
     EXPECT_EQ(screen->tableCombo->toolTip(), QStringLiteral("Veuillez importer les tables dans leur ordre"));
-    const QList<QPair<QString, ImportDestination>> tabs = { { QStringLiteral("Liste"), qidListView },
-        { QStringLiteral("Jeu de données"), qidDataSet }, { QStringLiteral("Tableau"), qidStringGrid }, { QStringLiteral("Grille"), qidDBGrid } };
+    const QList<QPair<QString, ImportDestination>> tabs
+        = { { QStringLiteral("Liste"), ImportToListView }, { QStringLiteral("Jeu de données"), ImportToDataSet },
+              { QStringLiteral("Tableau"), ImportToStringGrid }, { QStringLiteral("Grille"), ImportToDBGrid } };
     for (const auto &[tab, kind] : tabs) {
         int index = -1;
         for (int i = 0; i < screen->destinationTabs->count(); ++i)
@@ -702,7 +703,7 @@ TEST(ImportListView, TakesRowsThroughTheEngine)
     ImportListView list;
     list.setColumns({ QStringLiteral("CODE"), QStringLiteral("NOM"), QStringLiteral("VILLE") });
     TextImport source1;
-    source1.setImportDestination(qidListView);
+    source1.setImportDestination(ImportToListView);
     source1.setListView(&list);
     source1.setFileName(source);
     source1.setComma(QLatin1Char(';'));
@@ -780,11 +781,11 @@ TEST(ImportScreenWiring, ImportationOpensTheScreenInItsOwnWindow)
 {
     ProgramFrame frame;
     MainWindow *main = frame.main.get();
-    main->curIdentifiant = QStringLiteral("0123456");
-    main->curCle = QStringLiteral("A");
-    main->curCategorie = QStringLiteral("M");
-    main->curEtab = QStringLiteral("000");
-    main->curExercice = Year;
+    main->companyIdentifier = QStringLiteral("0123456");
+    main->companyKey = QStringLiteral("A");
+    main->companyCategory = QStringLiteral("M");
+    main->companyEstablishment = QStringLiteral("000");
+    main->fiscalYear = Year;
 
     main->openImport();
     ImportScreen *screen = nullptr;

@@ -53,13 +53,13 @@ TEST(InvoiceRules, TaxComputationsOnlyWhileTheAmountIsZero)
     DataModule module;
     module.connection->setDatabaseName(db.path());
     WorkingContext context;
-    context.curMatricule = QStringLiteral("0123456AM000");
-    context.curIdentifiant = context.curMatricule;
-    context.curExercice = QStringLiteral("2008");
-    module.setNumberingCompany(context.curMatricule, context.curExercice);
+    context.companyMatricule = QStringLiteral("0123456AM000");
+    context.companyIdentifier = context.companyMatricule;
+    context.fiscalYear = QStringLiteral("2008");
+    module.setNumberingCompany(context.companyMatricule, context.fiscalYear);
     DataSet &f = *module.invoices;
-    f.setParam(QStringLiteral("id"), context.curMatricule);
-    f.setParam(QStringLiteral("ex"), context.curExercice);
+    f.setParam(QStringLiteral("id"), context.companyMatricule);
+    f.setParam(QStringLiteral("ex"), context.fiscalYear);
     f.open();
     f.append();
     auto set

@@ -50,15 +50,15 @@ struct Register
             "insert into TIERS (CODE, TYPEIDENTIFIANT, IDENTIFIANT, NOMBENEFICIAIRE) values (3, '2', '0000001', 'SANS DATE')"));
         db.connection().commitRetaining();
         module.connection->setDatabaseName(db.path());
-        context.curIdentifiant = QStringLiteral("0123456");
-        context.curCle = QStringLiteral("A");
-        context.curCategorie = QStringLiteral("M");
-        context.curEtab = QStringLiteral("000");
-        context.curMatricule = QStringLiteral("0123456AM000");
-        context.curExercice = QStringLiteral("2008");
-        module.setNumberingCompany(context.curMatricule, context.curExercice);
+        context.companyIdentifier = QStringLiteral("0123456");
+        context.companyKey = QStringLiteral("A");
+        context.companyCategory = QStringLiteral("M");
+        context.companyEstablishment = QStringLiteral("000");
+        context.companyMatricule = QStringLiteral("0123456AM000");
+        context.fiscalYear = QStringLiteral("2008");
+        module.setNumberingCompany(context.companyMatricule, context.fiscalYear);
         module.clients->setSql(QStringLiteral("select * from tiers Order by code "));
-        list = new InvoiceList(module.invoices, module.clients, context.curMatricule, context.curExercice);
+        list = new InvoiceList(module.invoices, module.clients, context.companyMatricule, context.fiscalYear);
         list->show();
     }
     ~Register()
@@ -311,7 +311,7 @@ TEST(InvoiceRoad, OneInvoiceFromTheKeyboardToTheDeclaration)
     MainWindow *main = program.main;
     DataModule &module = program.module;
     program.chooseFirstCompany();
-    ASSERT_EQ(main->curMatricule, QStringLiteral("0123456AM000"));
+    ASSERT_EQ(main->companyMatricule, QStringLiteral("0123456AM000"));
 
     // Quarter, then Enter only: order number, client code, its six fields, the type,
     // name, address, authorisation, its date, the number, the date, price and rates.

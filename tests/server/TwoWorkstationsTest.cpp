@@ -47,17 +47,17 @@ protected:
         db->exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, EXERCICE) "
                                 "values ('0123456', 'A', 'M', '000', 'SOCIETE A', 2026)"));
         db->connection().commit();
-        context.curIdentifiant = QStringLiteral("0123456");
-        context.curCle = QStringLiteral("A");
-        context.curCategorie = QStringLiteral("M");
-        context.curEtab = QStringLiteral("000");
-        context.curMatricule = CompanyA;
-        context.curExercice = Year;
+        context.companyIdentifier = QStringLiteral("0123456");
+        context.companyKey = QStringLiteral("A");
+        context.companyCategory = QStringLiteral("M");
+        context.companyEstablishment = QStringLiteral("000");
+        context.companyMatricule = CompanyA;
+        context.fiscalYear = Year;
         for (auto *module : { &first, &second }) {
             *module = std::make_unique<DataModule>();
             (*module)->connection->setDatabaseName(db->path());
             (*module)->connection->open();
-            (*module)->setNumberingCompany(context.curMatricule, context.curExercice);
+            (*module)->setNumberingCompany(context.companyMatricule, context.fiscalYear);
         }
     }
 
@@ -299,7 +299,7 @@ TEST_F(TwoWorkstations, AnOlderDatabaseIsUpgradedWhileOthersWorkThenBothDeclare)
         const QString shared = dir.filePath(QStringLiteral("partage%1").arg(round));
         QDir().mkpath(shared);
         WorkingContext company = context;
-        company.curExercice = QStringLiteral("2008");
+        company.fiscalYear = QStringLiteral("2008");
         DeclarationGeneration onOne(one), onOther(other);
         const DeclarationPass &firstPass = onOne.prepare(shared, QStringLiteral("T1"), company);
         const DeclarationPass &otherPass = onOther.prepare(shared, QStringLiteral("T1"), company);

@@ -90,10 +90,10 @@ TEST_F(FrenchScreens, TheFourStepsAndTheProgressDialog)
     EXPECT_EQ(find<QRadioButton>(w, QStringLiteral("rbXLS"))->text(), QStringLiteral("Classeur (xls, xlsx, ods)"));
     shoot(w, QStringLiteral("step0"));
 
-    openMapStep(w, aiCSV, csv);
+    openMapStep(w, CsvKind, csv);
     ASSERT_EQ(w.step(), 1);
     EXPECT_EQ(find<QLabel>(w, QStringLiteral("laStep1"))->text(), QStringLiteral("Étape 1 sur 3"));
-    WizardPage &page = *w.page(aiCSV);
+    WizardPage &page = *w.page(CsvKind);
     mapDelimited(page, QStringLiteral("CODE"), 1);
     mapDelimited(page, QStringLiteral("NOMBENEFICIAIRE"), 2);
     type(find<QLineEdit>(page, QStringLiteral("edSkipLines")), QStringLiteral("1"));
@@ -140,9 +140,9 @@ TEST_F(FrenchScreens, TheSpreadsheetPage)
     WizardWindow w(wizard);
     w.resize(1000, 680);
     w.show();
-    openMapStep(w, aiXLS, QStringLiteral(KESTRA_FIXTURES_DIR "/wizard/clients.xls"));
+    openMapStep(w, XlsKind, QStringLiteral(KESTRA_FIXTURES_DIR "/wizard/clients.xls"));
     ASSERT_EQ(w.step(), 1);
-    WizardPage &page = *w.page(aiXLS);
+    WizardPage &page = *w.page(XlsKind);
     EXPECT_EQ(find<QToolButton>(page, QStringLiteral("bAddRange"))->text(), QStringLiteral("Ajouter une plage"));
     EXPECT_EQ(find<QToolButton>(page, QStringLiteral("bAutoFillCols"))->text(), QStringLiteral("Remplir colonnes"));
     shoot(w, QStringLiteral("spreadsheet"));
@@ -168,7 +168,7 @@ TEST_F(FrenchScreens, TheRangeEditorAndItsMessages)
 {
     MapRange range;
     range.setBounds(0, 1, 0, 1);
-    range.setDirection(rdForward);
+    range.setDirection(RangeForward);
     range.setSheetName(QStringLiteral("Feuil1"));
     RangeEditor d(range, { QStringLiteral("Feuil1") });
     d.show();

@@ -107,7 +107,7 @@ inline void openMapStep(WizardWindow &w, AllowedImport kind, const QString &file
     static const char *const kinds[ImportKindCount] = { "rbXLS", "rbDBF", "rbXML", "rbTXT", "rbCSV" };
     click(find<QRadioButton>(w, QString::fromLatin1(kinds[kind])));
     type(find<QLineEdit>(w, QStringLiteral("edFileName")), file);
-    if (kind == aiCSV)
+    if (kind == CsvKind)
         type(find<QComboBox>(w, QStringLiteral("cbComma"))->lineEdit(), QStringLiteral(";"));
     click(find<QPushButton>(w, QStringLiteral("bNext")));
 }

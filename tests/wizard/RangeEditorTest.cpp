@@ -93,7 +93,7 @@ MapRange newRange()
 {
     MapRange range;
     range.setBounds(0, 1, 0, 1);
-    range.setDirection(rdForward);
+    range.setDirection(RangeForward);
     range.setSheetName(QStringLiteral("Feuil1"));
     return range;
 }

@@ -60,9 +60,9 @@ TEST_F(SourcePages, FixedWidthRegionsGiveAColumnItsPositionAndSize)
         QStringLiteral("15/03/2024F2024-000017     Client un          \r\n16/03/2024F2024-000018     Client deux        \r\n"));
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiTXT, file);
+    openMapStep(w, TxtKind, file);
     ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-    WizardPage &page = *w.page(aiTXT);
+    WizardPage &page = *w.page(TxtKind);
     TextViewer *viewer = find<TextViewer>(page, QStringLiteral("TextViewer"));
     auto *fields = find<QTreeWidget>(page, QStringLiteral("lvTXTFields"));
     EXPECT_EQ(viewer->lines().size(), 2);
@@ -73,7 +73,7 @@ TEST_F(SourcePages, FixedWidthRegionsGiveAColumnItsPositionAndSize)
     EXPECT_EQ(viewer->separators(), QList<int>({ 10, 25 }));
     clickItem(fields, QStringLiteral("NUMEROFACTURE"));
     QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, viewer->charPoint(12));
-    EXPECT_EQ(w.settings().map(aiTXT), QStringList({ QStringLiteral("NUMEROFACTURE=10;15") }));
+    EXPECT_EQ(w.settings().map(TxtKind), QStringList({ QStringLiteral("NUMEROFACTURE=10;15") }));
     QTreeWidgetItem *item = fields->findItems(QStringLiteral("NUMEROFACTURE"), Qt::MatchExactly).value(0);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->text(1), QStringLiteral("10"));
@@ -91,16 +91,16 @@ TEST_F(SourcePages, FixedWidthRegionsGiveAColumnItsPositionAndSize)
 
     // A click on the selected region takes the column back.
     QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, viewer->charPoint(20));
-    EXPECT_EQ(w.settings().map(aiTXT), QStringList({ QStringLiteral("DATEFACTURE=0;10") }));
+    EXPECT_EQ(w.settings().map(TxtKind), QStringList({ QStringLiteral("DATEFACTURE=0;10") }));
     EXPECT_FALSE(viewer->hasSelection());
     // A double click between separators splits the region; its first click
     // maps nothing.
     addSeparator(viewer, 18);
     EXPECT_EQ(viewer->separators(), QList<int>({ 10, 18, 25 }));
-    EXPECT_EQ(w.settings().map(aiTXT), QStringList({ QStringLiteral("DATEFACTURE=0;10") }));
+    EXPECT_EQ(w.settings().map(TxtKind), QStringList({ QStringLiteral("DATEFACTURE=0;10") }));
 
     click(find<QPushButton>(page, QStringLiteral("bTXTClear")));
-    EXPECT_TRUE(w.settings().map(aiTXT).isEmpty());
+    EXPECT_TRUE(w.settings().map(TxtKind).isEmpty());
     EXPECT_FALSE(next(w)->isEnabled());
     EXPECT_EQ(MessageBox::count(), 0) << MessageBox::lastText().toStdString();
 }
@@ -110,14 +110,14 @@ TEST_F(SourcePages, FixedWidthSeparatorsMoveAndGoWithTheirColumns)
     const QString file = fx.write(QStringLiteral("clients.txt"), QStringLiteral("00010Fixe Un          Tunis     \r\n"));
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiTXT, file);
-    WizardPage &page = *w.page(aiTXT);
+    openMapStep(w, TxtKind, file);
+    WizardPage &page = *w.page(TxtKind);
     TextViewer *viewer = find<TextViewer>(page, QStringLiteral("TextViewer"));
     mapFixedWidth(page, QStringLiteral("CODE"), 0, 5);
     mapFixedWidth(page, QStringLiteral("NOMBENEFICIAIRE"), 5, 17);
     mapFixedWidth(page, QStringLiteral("ADRESSE"), 22, 10);
     ASSERT_EQ(viewer->separators(), QList<int>({ 5, 22, 32 }));
-    auto map = [&] { return w.settings().map(aiTXT).join(u' '); };
+    auto map = [&] { return w.settings().map(TxtKind).join(u' '); };
     ASSERT_EQ(map(), QStringLiteral("CODE=0;5 NOMBENEFICIAIRE=5;17 ADRESSE=22;10"));
 
     // Dragged: the column that starts there and the one that ends there follow.
@@ -163,14 +163,14 @@ TEST_F(SourcePages, FixedWidthViewerLinesAndATemplatesMap)
                                                                  { QStringLiteral("UNKNOWN"), QStringLiteral("1;1") } },
             1 };
         w.show();
-        openMapStep(w, aiTXT, file);
+        openMapStep(w, TxtKind, file);
         ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-        WizardPage &page = *w.page(aiTXT);
+        WizardPage &page = *w.page(TxtKind);
         TextViewer *viewer = find<TextViewer>(page, QStringLiteral("TextViewer"));
         EXPECT_EQ(viewer->lines().size(), c.lines);
         EXPECT_TRUE(viewer->lines().value(0).startsWith(QStringLiteral("00001Client 1 ")));
         EXPECT_EQ(viewer->separators(), QList<int>({ 5, 17 }));
-        EXPECT_EQ(w.settings().map(aiTXT).join(u' '), QStringLiteral("CODE=0;5 NOMBENEFICIAIRE=5;12"));
+        EXPECT_EQ(w.settings().map(TxtKind).join(u' '), QStringLiteral("CODE=0;5 NOMBENEFICIAIRE=5;12"));
         EXPECT_EQ(find<QLineEdit>(page, QStringLiteral("edSkipLines"))->text(), QStringLiteral("1"));
         EXPECT_TRUE(next(w)->isEnabled());
         type(find<QLineEdit>(page, QStringLiteral("edSkipLines")), QStringLiteral("two"));
@@ -189,9 +189,9 @@ TEST_F(SourcePages, DelimitedGridSplitsAsTheImportDoes)
         QStringLiteral("CODE;NOM;ADRESSE\r\n1;\"Dupont; fils\";Tunis\r\n2;Ben Ali;\"Sfax\"\r\n3;Trois;Sousse\r\n"));
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiCSV, file);
+    openMapStep(w, CsvKind, file);
     ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-    WizardPage &page = *w.page(aiCSV);
+    WizardPage &page = *w.page(CsvKind);
     auto *grid = find<QTableView>(page, QStringLiteral("sgCSV"));
     const QAbstractItemModel *model = grid->model();
     EXPECT_EQ(model->rowCount(), 3); // CSVViewerRows + 1
@@ -210,11 +210,11 @@ TEST_F(SourcePages, DelimitedGridSplitsAsTheImportDoes)
 
     // The same column clicked twice for one field: mapped, then not.
     mapDelimited(page, QStringLiteral("NOMBENEFICIAIRE"), 2);
-    EXPECT_EQ(w.settings().map(aiCSV), QStringList({ QStringLiteral("NOMBENEFICIAIRE=2") }));
+    EXPECT_EQ(w.settings().map(CsvKind), QStringList({ QStringLiteral("NOMBENEFICIAIRE=2") }));
     EXPECT_EQ(numbers->currentText(), QStringLiteral("2"));
     EXPECT_TRUE(next(w)->isEnabled());
     mapDelimited(page, QStringLiteral("NOMBENEFICIAIRE"), 2);
-    EXPECT_TRUE(w.settings().map(aiCSV).isEmpty());
+    EXPECT_TRUE(w.settings().map(CsvKind).isEmpty());
     EXPECT_FALSE(next(w)->isEnabled());
     // The header of a column is a click in it too; the list chooses as well.
     clickItem(find<QTreeWidget>(page, QStringLiteral("lvCSVFields")), QStringLiteral("ADRESSE"));
@@ -227,7 +227,7 @@ TEST_F(SourcePages, DelimitedGridSplitsAsTheImportDoes)
     EXPECT_EQ(w.settings().csvColumns.value(QStringLiteral("CODE")), QStringLiteral("1"));
 
     click(find<QPushButton>(page, QStringLiteral("bCSVAutoFill")));
-    EXPECT_EQ(w.settings().map(aiCSV).join(u' '), QStringLiteral("CODE=1 TYPEIDENTIFIANT=2 PHYSIQUEMORALE=3"));
+    EXPECT_EQ(w.settings().map(CsvKind).join(u' '), QStringLiteral("CODE=1 TYPEIDENTIFIANT=2 PHYSIQUEMORALE=3"));
     click(find<QPushButton>(page, QStringLiteral("bCSVClear")));
     EXPECT_TRUE(w.settings().csvColumns.isEmpty());
     type(find<QLineEdit>(page, QStringLiteral("edSkipLines")), QStringLiteral("1"));
@@ -257,8 +257,8 @@ TEST_F(SourcePages, TextPagesListTheirColumnsWhole)
         QString file;
     };
     const QString line = QStringLiteral("F1;15/03/2024;12000\r\n");
-    const QList<Case> cases = { { aiCSV, "lvCSVFields", fx.write(QStringLiteral("factures.csv"), line) },
-        { aiTXT, "lvTXTFields", fx.write(QStringLiteral("factures.txt"), line) } };
+    const QList<Case> cases = { { CsvKind, "lvCSVFields", fx.write(QStringLiteral("factures.csv"), line) },
+        { TxtKind, "lvTXTFields", fx.write(QStringLiteral("factures.txt"), line) } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list);
         WizardWindow w(wizard);
@@ -291,9 +291,9 @@ TEST_F(SourcePages, DelimitedSkippedLinesAreNotMarkedAsData)
 {
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiCSV, fx.clientsCsv(2));
+    openMapStep(w, CsvKind, fx.clientsCsv(2));
     ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-    WizardPage &page = *w.page(aiCSV);
+    WizardPage &page = *w.page(CsvKind);
     mapDelimited(page, QStringLiteral("NOMBENEFICIAIRE"), 2);
     const QAbstractItemModel *model = find<QTableView>(page, QStringLiteral("sgCSV"))->model();
     const QColor marked = model->index(0, 1).data(Qt::BackgroundRole).value<QColor>();
@@ -323,9 +323,9 @@ TEST_F(SourcePages, DelimitedGridShowsAtMostItsNumberOfFields)
         = fx.write(QStringLiteral("wide.csv"), QStringLiteral("a;b\r\n") + QString(100000, QLatin1Char(';')) + QStringLiteral("\r\n"));
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiCSV, file);
+    openMapStep(w, CsvKind, file);
     ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-    WizardPage &page = *w.page(aiCSV);
+    WizardPage &page = *w.page(CsvKind);
     EXPECT_EQ(find<QTableView>(page, QStringLiteral("sgCSV"))->model()->columnCount(), 1024);
     EXPECT_EQ(find<QComboBox>(page, QStringLiteral("cbColNumber"))->count(), 1025);
 }
@@ -342,9 +342,9 @@ TEST_F(SourcePages, TextPagesReadTheFileAgainInTheEncodingChosen)
     }
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiCSV, file);
+    openMapStep(w, CsvKind, file);
     ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-    WizardPage &page = *w.page(aiCSV);
+    WizardPage &page = *w.page(CsvKind);
     const QAbstractItemModel *model = find<QTableView>(page, QStringLiteral("sgCSV"))->model();
     auto *encoding = find<QComboBox>(page, QStringLiteral("cbCSVEncoding"));
     EXPECT_EQ(encoding->currentText(), QStringLiteral("Windows-1252 (ANSI)"));
@@ -353,10 +353,10 @@ TEST_F(SourcePages, TextPagesReadTheFileAgainInTheEncodingChosen)
     encoding->setFocus();
     QTest::keyClick(encoding, Qt::Key_Down);
     EXPECT_EQ(encoding->currentText(), QStringLiteral("UTF-8"));
-    EXPECT_EQ(w.settings().textEncoding, teUtf8);
+    EXPECT_EQ(w.settings().textEncoding, Utf8Text);
     EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("Société"));
     // The columns did not change: the map stays.
-    EXPECT_EQ(w.settings().map(aiCSV), QStringList({ QStringLiteral("NOMBENEFICIAIRE=2") }));
+    EXPECT_EQ(w.settings().map(CsvKind), QStringList({ QStringLiteral("NOMBENEFICIAIRE=2") }));
 
     // The fixed-width page shares the choice, and a mark wins over it.
     {
@@ -373,10 +373,10 @@ TEST_F(SourcePages, TextPagesReadTheFileAgainInTheEncodingChosen)
     type(find<QLineEdit>(y, QStringLiteral("edFileName")), txt);
     click(next(y));
     ASSERT_EQ(y.step(), 1) << MessageBox::lastText().toStdString();
-    auto *viewer = find<TextViewer>(*y.page(aiTXT), QString());
+    auto *viewer = find<TextViewer>(*y.page(TxtKind), QString());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->lines().value(1), QStringLiteral("1;Société"));
-    EXPECT_EQ(find<QComboBox>(*y.page(aiTXT), QStringLiteral("cbTXTEncoding"))->currentText(), QStringLiteral("Windows-1252 (ANSI)"));
+    EXPECT_EQ(find<QComboBox>(*y.page(TxtKind), QStringLiteral("cbTXTEncoding"))->currentText(), QStringLiteral("Windows-1252 (ANSI)"));
 }
 
 // ---------------------------------------------------------------------------
@@ -387,16 +387,16 @@ TEST_F(SourcePages, DBaseFieldsPairWithColumns)
 {
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiDBF, Fixtures + QStringLiteral("dbf/people.dbf"));
+    openMapStep(w, DbfKind, Fixtures + QStringLiteral("dbf/people.dbf"));
     ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-    auto &page = *qobject_cast<FieldPairsPage *>(w.page(aiDBF));
+    auto &page = *qobject_cast<FieldPairsPage *>(w.page(DbfKind));
     EXPECT_EQ(page.sourceFields(), QStringList({ "NAME", "AMOUNT", "BORN", "OK", "NOTE" }));
     EXPECT_EQ(find<QLabel>(page, QStringLiteral("laDBFFileName"))->text(), QStringLiteral("people.dbf"));
     EXPECT_FALSE(next(w)->isEnabled());
 
     // 8 destination columns, 5 fields: 5 pairs, 3 columns left.
     click(find<QPushButton>(page, QStringLiteral("bDBFAutoFill")));
-    EXPECT_EQ(w.settings().map(aiDBF).join(u' '),
+    EXPECT_EQ(w.settings().map(DbfKind).join(u' '),
         QStringLiteral("CODE=NAME TYPEIDENTIFIANT=AMOUNT PHYSIQUEMORALE=BORN IDENTIFIANT=OK NOMBENEFICIAIRE=NOTE"));
     EXPECT_EQ(page.unmappedColumns(), QStringList({ "ADRESSE", "NUMEROAUTORISATION", "DATEAUTORISATION" }));
     EXPECT_TRUE(next(w)->isEnabled());
@@ -451,7 +451,7 @@ TEST_F(SourcePages, XmlFieldsAndUnreadableFieldLists)
             file = fx.write(QStringLiteral("packet.xml"), c.text);
         WizardWindow w(wizard);
         w.show();
-        openMapStep(w, aiXML, file);
+        openMapStep(w, XmlKind, file);
         if (!c.error.isEmpty()) {
             // Shown, and the wizard is back on its first step.
             EXPECT_EQ(w.step(), 0);
@@ -459,13 +459,13 @@ TEST_F(SourcePages, XmlFieldsAndUnreadableFieldLists)
             continue;
         }
         ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-        auto &page = *qobject_cast<FieldPairsPage *>(w.page(aiXML));
+        auto &page = *qobject_cast<FieldPairsPage *>(w.page(XmlKind));
         EXPECT_EQ(page.sourceFields(), QStringList({ "Code", "Name", "Amount" }));
         EXPECT_EQ(find<QLabel>(page, QStringLiteral("laXMLFileName"))->text(), QStringLiteral("packet.xml"));
         clickItem(find<QListWidget>(page, QStringLiteral("lstXMLColumns")), QStringLiteral("NOMBENEFICIAIRE"));
         clickItem(find<QListWidget>(page, QStringLiteral("lstXMLFields")), QStringLiteral("Name"));
         click(find<QPushButton>(page, QStringLiteral("bXMLAdd")));
-        EXPECT_EQ(w.settings().map(aiXML), QStringList({ QStringLiteral("NOMBENEFICIAIRE=Name") }));
+        EXPECT_EQ(w.settings().map(XmlKind), QStringList({ QStringLiteral("NOMBENEFICIAIRE=Name") }));
         EXPECT_TRUE(next(w)->isEnabled());
         auto *onFly = find<QCheckBox>(page, QStringLiteral("chWriteOnFly"));
         EXPECT_FALSE(onFly->isChecked());

@@ -31,11 +31,11 @@ ImportSettings settingsFor(AllowedImport kind)
 
 TEST(SourceSetup, EachKindGetsItsOptions)
 {
-    ImportSettings s = settingsFor(aiXLS);
+    ImportSettings s = settingsFor(XlsKind);
     s.xlsSkipCols = 2;
     s.xlsSkipRows = 3;
     s.xlsRanges.setValue(QStringLiteral("CODE"), QStringLiteral("A2-A9;"));
-    auto xls = createImportSource(aiXLS);
+    auto xls = createImportSource(XlsKind);
     configureImportSource(*xls, s);
     auto *x = dynamic_cast<WorkbookImport *>(xls.get());
     ASSERT_TRUE(x);
@@ -44,30 +44,30 @@ TEST(SourceSetup, EachKindGetsItsOptions)
     EXPECT_EQ(x->map(), QStringList({ QStringLiteral("CODE=A2-A9;") }));
     EXPECT_EQ(x->fileName(), QStringLiteral("/data/x.xls"));
 
-    s = settingsFor(aiDBF);
+    s = settingsFor(DbfKind);
     s.skipDeleted = false;
-    auto dbf = createImportSource(aiDBF);
+    auto dbf = createImportSource(DbfKind);
     configureImportSource(*dbf, s);
     EXPECT_FALSE(dynamic_cast<DbfImport &>(*dbf).skipDeleted());
 
-    s = settingsFor(aiXML);
+    s = settingsFor(XmlKind);
     s.writeOnFly = true;
-    auto xml = createImportSource(aiXML);
+    auto xml = createImportSource(XmlKind);
     configureImportSource(*xml, s);
     EXPECT_TRUE(dynamic_cast<XmlImport &>(*xml).writeOnFly());
 
     // Fixed width: the separator 0 selects the layout; a template's map not
     // yet placed is the map.
-    s = settingsFor(aiTXT);
+    s = settingsFor(TxtKind);
     s.pendingTxtMap = WizardPendingTextMap { { { QStringLiteral("code"), QStringLiteral("0;4") } }, 2 };
-    auto text = createImportSource(aiTXT);
+    auto text = createImportSource(TxtKind);
     configureImportSource(*text, s);
     auto &t = dynamic_cast<TextImport &>(*text);
     EXPECT_EQ(t.comma(), QChar(0));
     EXPECT_EQ(t.skipFirstRows(), 2);
     EXPECT_EQ(t.map(), QStringList({ QStringLiteral("CODE=0;4") }));
 
-    s = settingsFor(aiCSV);
+    s = settingsFor(CsvKind);
     s.setDelimiter(QChar(9));
     s.setQuote(QLatin1Char('\''));
     s.csvSkipLines = 1;
@@ -89,7 +89,7 @@ TEST(SourceSetup, EachKindGetsItsOptions)
 
 TEST(SourceSetup, LastStepSettingsAndFieldFormatsMerge)
 {
-    ImportSettings s = settingsFor(aiCSV);
+    ImportSettings s = settingsFor(CsvKind);
     s.keyColumns = { QStringLiteral("CODE") };
     s.formats.decimalSeparator = QLatin1Char('.');
     s.formats.nullValues = { QStringLiteral("-") };
@@ -101,11 +101,11 @@ TEST(SourceSetup, LastStepSettingsAndFieldFormatsMerge)
     s.errorLogFileName = QStringLiteral("import.log");
     s.rewriteErrorLogFile = false;
     s.showErrorLog = true;
-    s.importMode = qimUpdate;
-    s.addType = qatAppend;
-    s.fieldFormat(QStringLiteral("NOMBENEFICIAIRE"))->charCase = iccUpper;
+    s.importMode = ImportUpdate;
+    s.addType = AddByAppend;
+    s.fieldFormat(QStringLiteral("NOMBENEFICIAIRE"))->charCase = CaseUpper;
 
-    auto source = createImportSource(aiCSV);
+    auto source = createImportSource(CsvKind);
     // What an earlier import left in the source: an entry for a destination
     // column is replaced by the column's settings, even empty ones.
     source->fieldFormats().add(QStringLiteral("code")).constantValue = QStringLiteral("old");
@@ -122,14 +122,14 @@ TEST(SourceSetup, LastStepSettingsAndFieldFormatsMerge)
     EXPECT_EQ(source->errorLogFileName(), QCoreApplication::applicationDirPath() + QStringLiteral("/import.log"));
     EXPECT_FALSE(source->rewriteErrorLogFile());
     EXPECT_TRUE(source->showErrorLog());
-    EXPECT_EQ(source->importMode(), qimUpdate);
-    EXPECT_EQ(source->addType(), qatAppend);
+    EXPECT_EQ(source->importMode(), ImportUpdate);
+    EXPECT_EQ(source->addType(), AddByAppend);
 
     const FieldFormats &formats = source->fieldFormats();
     ASSERT_EQ(formats.count(), 3);
     EXPECT_TRUE(formats.findByName(QStringLiteral("CODE"))->isEmpty());
     EXPECT_EQ(formats.findByName(QStringLiteral("OTHER"))->constantValue, QStringLiteral("kept"));
-    EXPECT_EQ(formats.findByName(QStringLiteral("NOMBENEFICIAIRE"))->charCase, iccUpper);
+    EXPECT_EQ(formats.findByName(QStringLiteral("NOMBENEFICIAIRE"))->charCase, CaseUpper);
     EXPECT_FALSE(formats.findByName(QStringLiteral("ADRESSE")));
 
     // "Import all records" sends 0 whatever count was typed.
@@ -193,7 +193,7 @@ TEST(SourceSetup, UnattendedImportFromTemplates)
         fx.tiers.open();
         const QString file = fx.write(QStringLiteral("t.imp"), c.text);
 
-        auto probe = createImportSource(aiCSV);
+        auto probe = createImportSource(CsvKind);
         probe->setDataSet(&fx.tiers);
         ImportSettings defaults;
         defaults.setColumns(destinationColumns(*probe));

@@ -51,13 +51,13 @@ protected:
         wizard.showProgress = false;
     }
 
-    static SpreadsheetPage &page(WizardWindow &w) { return *qobject_cast<SpreadsheetPage *>(w.page(aiXLS)); }
+    static SpreadsheetPage &page(WizardWindow &w) { return *qobject_cast<SpreadsheetPage *>(w.page(XlsKind)); }
 
     // The window on the mapping step over the workbook, on one of its sheets.
     SpreadsheetPage &open(WizardWindow &w, const QString &sheet = QStringLiteral("Clients"))
     {
         w.show();
-        openMapStep(w, aiXLS, Workbook);
+        openMapStep(w, XlsKind, Workbook);
         EXPECT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
         SpreadsheetPage &p = page(w);
         showSheet(p, sheet);
@@ -236,7 +236,7 @@ TEST_F(SpreadsheetPageTest, AutoFillTakesTheSheetsLinesAndSkipsEmptyOnes)
         // What an earlier fill left is replaced, not added to.
         showSheet(p, c.sheet);
         tool(p, c.button);
-        EXPECT_EQ(w.settings().map(aiXLS).join(u' ').toStdString(), c.map.join(u' ').toStdString());
+        EXPECT_EQ(w.settings().map(XlsKind).join(u' ').toStdString(), c.map.join(u' ').toStdString());
         EXPECT_TRUE(next->isEnabled());
         EXPECT_TRUE(execute->isEnabled());
     }
@@ -344,13 +344,13 @@ TEST_F(SpreadsheetPageTest, EnterPutsTheSelectionInPlaceOfTheSelectedRanges)
 
     // The field's cells are marked, past the skipped rows.
     SheetGrid *g = active(p);
-    EXPECT_TRUE(g->marks(2, 2) & smMapped);
-    EXPECT_FALSE(g->marks(5, 2) & smMapped);
-    EXPECT_FALSE(g->marks(2, 4) & smMapped);
+    EXPECT_TRUE(g->marks(2, 2) & MarkMapped);
+    EXPECT_FALSE(g->marks(5, 2) & MarkMapped);
+    EXPECT_FALSE(g->marks(2, 4) & MarkMapped);
     type(find<QLineEdit>(p, QStringLiteral("edSkipRows")), QStringLiteral("3"));
     EXPECT_EQ(w.settings().xlsSkipRows, 3);
-    EXPECT_FALSE(g->marks(2, 2) & smMapped);
-    EXPECT_TRUE(g->marks(4, 2) & smMapped);
+    EXPECT_FALSE(g->marks(2, 2) & MarkMapped);
+    EXPECT_TRUE(g->marks(4, 2) & MarkMapped);
     type(find<QLineEdit>(p, QStringLiteral("edSkipRows")), QStringLiteral("x"));
     EXPECT_EQ(w.settings().xlsSkipRows, 0);
     type(find<QLineEdit>(p, QStringLiteral("edSkipCols")), QStringLiteral("1"));
@@ -358,7 +358,7 @@ TEST_F(SpreadsheetPageTest, EnterPutsTheSelectionInPlaceOfTheSelectedRanges)
 
     // A selection made before its field is chosen: Enter in the list applies it.
     clickCell(p, 2, 3, Qt::ControlModifier);
-    EXPECT_TRUE(g->marks(2, 3) & smPending);
+    EXPECT_TRUE(g->marks(2, 3) & MarkPending);
     chooseField(p, QStringLiteral("PHYSIQUEMORALE"));
     QTest::keyClick(find<QListWidget>(p, QStringLiteral("lstXLSFields")), Qt::Key_Return);
     EXPECT_EQ(ranges(w, "PHYSIQUEMORALE"), QStringLiteral("[Clients]C-COLFINISH;[Clients]C2;"));
@@ -469,7 +469,7 @@ TEST_F(SpreadsheetPageTest, ImportsTheClientsOfAWorkbook)
         clickHeader(p, true, letter, Qt::ControlModifier);
         QTest::keyClick(active(p), Qt::Key_Return);
     }
-    EXPECT_EQ(w.settings().map(aiXLS),
+    EXPECT_EQ(w.settings().map(XlsKind),
         QStringList({ QStringLiteral("CODE=[Clients]A-COLFINISH;"), QStringLiteral("TYPEIDENTIFIANT=[Clients]B-COLFINISH;"),
             QStringLiteral("PHYSIQUEMORALE=[Clients]C-COLFINISH;"), QStringLiteral("IDENTIFIANT=[Clients]D-COLFINISH;"),
             QStringLiteral("NOMBENEFICIAIRE=[Clients]F-COLFINISH;"), QStringLiteral("ADRESSE=[Clients]E-COLFINISH;"),
@@ -497,7 +497,7 @@ TEST_F(SpreadsheetPageTest, AWorkbookThatCannotBeReadSendsTheWizardBack)
     const QString bad = fx.write(QStringLiteral("clients.xls"), QStringLiteral("CODE;NOM\r\n1;Un\r\n"));
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiXLS, bad);
+    openMapStep(w, XlsKind, bad);
     EXPECT_EQ(w.step(), 0);
     EXPECT_EQ(MessageBox::count(), 1);
     EXPECT_FALSE(MessageBox::lastText().isEmpty());
@@ -513,7 +513,7 @@ TEST_F(SpreadsheetPageTest, XlsxAndOdsWorkbooksAsTheXlsOne)
     auto grids = [&](const QString &file, QStringList &map) {
         WizardWindow w(wizard);
         w.show();
-        openMapStep(w, aiXLS, file);
+        openMapStep(w, XlsKind, file);
         EXPECT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
         SpreadsheetPage &p = page(w);
         QStringList texts;
@@ -527,7 +527,7 @@ TEST_F(SpreadsheetPageTest, XlsxAndOdsWorkbooksAsTheXlsOne)
         }
         showSheet(p, QStringLiteral("Clients"));
         tool(p, "bAutoFillCols");
-        map = w.settings().map(aiXLS);
+        map = w.settings().map(XlsKind);
         return texts;
     };
     QStringList xlsMap;
@@ -544,7 +544,7 @@ TEST_F(SpreadsheetPageTest, XlsxAndOdsWorkbooksAsTheXlsOne)
 
     WizardWindow w(wizard);
     w.show();
-    openMapStep(w, aiXLS, QString(Workbook).replace(QLatin1String(".xls"), QLatin1String(".ods")));
+    openMapStep(w, XlsKind, QString(Workbook).replace(QLatin1String(".xls"), QLatin1String(".ods")));
     SpreadsheetPage &p = page(w);
     showSheet(p, QStringLiteral("Clients"));
     chooseField(p, QStringLiteral("CODE"));
@@ -569,7 +569,7 @@ TEST_F(SpreadsheetPageTest, TheImportReadsTheWorkbookOfThePreviewWhileTheFileIsU
         ASSERT_TRUE(QFile::copy(QString(Workbook).replace(QLatin1String(".xls"), QLatin1String(suffix)), file));
         WizardWindow w(wizard);
         w.show();
-        openMapStep(w, aiXLS, file);
+        openMapStep(w, XlsKind, file);
         SpreadsheetPage &p = page(w);
         showSheet(p, QStringLiteral("Clients"));
         for (const auto &[column, letter] : { std::pair { "CODE", 1 }, std::pair { "NOMBENEFICIAIRE", 6 } }) {
@@ -578,7 +578,7 @@ TEST_F(SpreadsheetPageTest, TheImportReadsTheWorkbookOfThePreviewWhileTheFileIsU
             QTest::keyClick(active(p), Qt::Key_Return);
         }
         type(find<QLineEdit>(p, QStringLiteral("edSkipRows")), QStringLiteral("1"));
-        auto *source = dynamic_cast<WorkbookImport *>(w.source(aiXLS));
+        auto *source = dynamic_cast<WorkbookImport *>(w.source(XlsKind));
         ASSERT_NE(source, nullptr);
         const int readsBefore = source->workbookReads();
 

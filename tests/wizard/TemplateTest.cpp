@@ -55,36 +55,36 @@ ImportSettings everySetting(AllowedImport kind)
     s.goToLastPage = true;
     s.autoSaveTemplate = true;
     switch (kind) {
-    case aiXLS:
+    case XlsKind:
         s.xlsRanges.setValue(QStringLiteral("CODE"), QStringLiteral("A2-A40;"));
         s.xlsRanges.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("[CLIENTS]B-COLFINISH;[:2]C3-C9;"));
         s.xlsSkipCols = 1;
         s.xlsSkipRows = 2;
         break;
-    case aiDBF:
+    case DbfKind:
         s.dbfPairs
             = { { QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("NOM") }, { QStringLiteral("CODE"), QStringLiteral("CODE_CLI") } };
         s.skipDeleted = false;
         break;
-    case aiXML:
+    case XmlKind:
         s.xmlPairs = { { QStringLiteral("ADRESSE"), QStringLiteral("Address") }, { QStringLiteral("CODE"), QStringLiteral("Id") } };
         s.writeOnFly = true;
         break;
-    case aiTXT:
+    case TxtKind:
         s.txtPositions.setValue(QStringLiteral("CODE"), QStringLiteral("0"));
         s.txtSizes.setValue(QStringLiteral("CODE"), QStringLiteral("5"));
         s.txtPositions.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("10"));
         s.txtSizes.setValue(QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("15"));
         s.txtSkipLines = 3;
-        s.textEncoding = teOem850;
+        s.textEncoding = Oem850Text;
         break;
-    case aiCSV:
+    case CsvKind:
         s.setDelimiter(QChar(9));
         s.setQuote(QLatin1Char('\''));
         s.csvColumns.setValue(QStringLiteral("CODE"), QStringLiteral("1"));
         s.csvColumns.setValue(QStringLiteral("ADRESSE"), QStringLiteral("4"));
         s.csvSkipLines = 1;
-        s.textEncoding = teUtf8;
+        s.textEncoding = Utf8Text;
         break;
     }
     ImportFormats &f = s.formats;
@@ -108,13 +108,13 @@ ImportSettings everySetting(AllowedImport kind)
     name->defaultValue = QStringLiteral("''");
     name->leftQuote = QStringLiteral("<");
     name->rightQuote = QStringLiteral(">");
-    name->quoteAction = qaRemove;
-    name->charCase = iccUpperFirstWord;
-    name->charSet = icsAnsi;
+    name->quoteAction = QuoteRemove;
+    name->charCase = CaseUpperFirstWord;
+    name->charSet = AnsiCharSet;
     name->replacements.add(QStringLiteral("Ste"), QStringLiteral("Société"), true);
     name->replacements.add(QStringLiteral("&"), QStringLiteral("et"), false);
     s.fieldFormat(QStringLiteral("ADRESSE"))->constantValue = QStringLiteral("Tunis");
-    s.fieldFormat(QStringLiteral("IDENTIFIANT"))->charCase = iccUpper;
+    s.fieldFormat(QStringLiteral("IDENTIFIANT"))->charCase = CaseUpper;
 
     s.commitAfterDone = false;
     s.commitRecCount = 50;
@@ -125,8 +125,8 @@ ImportSettings everySetting(AllowedImport kind)
     s.errorLogFileName = QStringLiteral("logs/imp.log");
     s.rewriteErrorLogFile = false;
     s.showErrorLog = true;
-    s.importMode = qimUpdateOrInsert;
-    s.addType = qatAppend;
+    s.importMode = ImportUpdateOrInsert;
+    s.addType = AddByAppend;
     s.keyColumns = { QStringLiteral("NOMBENEFICIAIRE"), QStringLiteral("CODE") };
     return s;
 }
@@ -174,11 +174,11 @@ void expectSameSettings(const ImportSettings &a, const ImportSettings &b)
     EXPECT_EQ(a.csvSkipLines, b.csvSkipLines);
     EXPECT_EQ(a.skipDeleted, b.skipDeleted);
     EXPECT_EQ(a.writeOnFly, b.writeOnFly);
-    if (a.importType == aiCSV) {
+    if (a.importType == CsvKind) {
         EXPECT_EQ(a.delimiter, b.delimiter);
         EXPECT_EQ(a.quote, b.quote);
     }
-    if (a.importType == aiCSV || a.importType == aiTXT)
+    if (a.importType == CsvKind || a.importType == TxtKind)
         EXPECT_EQ(a.textEncoding, b.textEncoding);
     const ImportFormats &fa = a.formats, &fb = b.formats;
     EXPECT_EQ(fa.decimalSeparator, fb.decimalSeparator);
@@ -238,13 +238,13 @@ protected:
 
 TEST_F(Template, EverySettingOfEveryKindComesBack)
 {
-    for (AllowedImport kind : { aiXLS, aiDBF, aiXML, aiTXT, aiCSV }) {
+    for (AllowedImport kind : { XlsKind, DbfKind, XmlKind, TxtKind, CsvKind }) {
         SCOPED_TRACE(int(kind));
         const ImportSettings saved = everySetting(kind);
         TemplateFile::save(file, saved);
         ImportSettings loaded = defaults();
         TemplateFile::load(file, loaded, permissiveComponent());
-        if (kind == aiTXT) {
+        if (kind == TxtKind) {
             // Positions wait for the page's preview of the file.
             ASSERT_TRUE(loaded.pendingTxtMap.has_value());
             EXPECT_TRUE(loaded.txtSizes.isEmpty());
@@ -257,7 +257,7 @@ TEST_F(Template, EverySettingOfEveryKindComesBack)
 TEST_F(Template, SectionsAndKeysInTheirOrderWithTheirEncodings)
 {
     ImportSettings s = defaults({ QStringLiteral("CODE"), QStringLiteral("NOM") });
-    s.importType = aiCSV;
+    s.importType = CsvKind;
     s.fileName = QStringLiteral("c.csv");
     s.setDelimiter(QChar(9));
     s.setQuote(QLatin1Char('"'));
@@ -275,7 +275,7 @@ TEST_F(Template, SectionsAndKeysInTheirOrderWithTheirEncodings)
     s.formats.booleanFalse = {};
     s.formats.nullValues = { QStringLiteral("Null") };
     FieldFormat *nom = s.fieldFormat(QStringLiteral("Nom"));
-    nom->charCase = iccUpper;
+    nom->charCase = CaseUpper;
     nom->replacements.add(QStringLiteral("a"), QStringLiteral("b"), true);
     s.fieldFormat(QStringLiteral("CODE"))->generatorStep = 1;
     s.fieldFormat(QStringLiteral("CODE"))->replacements.add(QStringLiteral("x"), QStringLiteral("y"));
@@ -298,10 +298,10 @@ TEST_F(Template, SectionsAndKeysInTheirOrderWithTheirEncodings)
 TEST_F(Template, TextEncodingUnderItsOwnKeyOlderTemplatesReadSingleByte)
 {
     ImportSettings s = defaults({ QStringLiteral("CODE") });
-    s.importType = aiCSV;
+    s.importType = CsvKind;
     s.fileName = QStringLiteral("c.csv");
     s.setDelimiter(QLatin1Char(';'));
-    s.textEncoding = teUtf8;
+    s.textEncoding = Utf8Text;
     TemplateFile::save(file, s);
     const QStringList lines = fileLines(file);
     const qsizetype options = lines.indexOf(QStringLiteral("[CSV_OPTIONS]"));
@@ -311,19 +311,19 @@ TEST_F(Template, TextEncodingUnderItsOwnKeyOlderTemplatesReadSingleByte)
     // What a template says, or single-byte text when it says nothing, over
     // a wizard that had chosen otherwise.
     ImportSettings utf8 = defaults();
-    utf8.textEncoding = teUtf8;
+    utf8.textEncoding = Utf8Text;
     struct Case
     {
         const char *text;
         TextEncoding expected;
     };
     const Case cases[] = {
-        { "[FIRST_STEP]\nImportType=4\n[CSV_OPTIONS]\nDelimiter=;\nEncoding=2\n", teOem850 },
-        { "[FIRST_STEP]\nImportType=4\n[CSV_OPTIONS]\nDelimiter=;\n", teWindows1252 },
-        { "[FIRST_STEP]\nImportType=4\n[CSV_OPTIONS]\nEncoding=9\n", teWindows1252 },
-        { "[FIRST_STEP]\nImportType=3\n[ASCII_OPTIONS]\nSkipLines=1\nEncoding=1\n", teUtf8 },
-        { "[FIRST_STEP]\nImportType=3\n[ASCII_OPTIONS]\nSkipLines=1\n", teWindows1252 },
-        { "[FIRST_STEP]\nImportType=3\n[CSV_OPTIONS]\nEncoding=1\n", teWindows1252 }, // another kind's section
+        { "[FIRST_STEP]\nImportType=4\n[CSV_OPTIONS]\nDelimiter=;\nEncoding=2\n", Oem850Text },
+        { "[FIRST_STEP]\nImportType=4\n[CSV_OPTIONS]\nDelimiter=;\n", Windows1252Text },
+        { "[FIRST_STEP]\nImportType=4\n[CSV_OPTIONS]\nEncoding=9\n", Windows1252Text },
+        { "[FIRST_STEP]\nImportType=3\n[ASCII_OPTIONS]\nSkipLines=1\nEncoding=1\n", Utf8Text },
+        { "[FIRST_STEP]\nImportType=3\n[ASCII_OPTIONS]\nSkipLines=1\n", Windows1252Text },
+        { "[FIRST_STEP]\nImportType=3\n[CSV_OPTIONS]\nEncoding=1\n", Windows1252Text }, // another kind's section
     };
     for (const Case &c : cases)
         EXPECT_EQ(load(c.text, utf8).textEncoding, c.expected) << c.text;
@@ -333,7 +333,7 @@ TEST_F(Template, SavingOverAFileLeavesOnlyTheTemplate)
 {
     writeFile(file, "[OTHER]\r\nKey=1\r\n[XLS_MAP]\r\nCODE=A1;\r\n[LAST_STEP]\r\nExtra=5\r\n");
     ImportSettings s = defaults();
-    s.importType = aiCSV;
+    s.importType = CsvKind;
     TemplateFile::save(file, s);
     const QByteArray text = readAll(file);
     EXPECT_FALSE(text.contains("OTHER"));
@@ -384,7 +384,7 @@ TEST_F(Template, RefusedTemplatesChangeNothing)
 {
     ImportSettings s = defaults();
     s.fileName = QStringLiteral("keep.csv");
-    s.importType = aiCSV;
+    s.importType = CsvKind;
     try {
         TemplateFile::load(dir.filePath(QStringLiteral("none.imp")), s, defaults());
         ADD_FAILURE();
@@ -398,10 +398,10 @@ TEST_F(Template, RefusedTemplatesChangeNothing)
         QString message;
     };
     const QList<Case> cases = {
-        { "[FIRST_STEP]\nFileName=other.xml\nImportType=2\n", { aiCSV, aiXLS }, QStringLiteral("Unknown import source") },
+        { "[FIRST_STEP]\nFileName=other.xml\nImportType=2\n", { CsvKind, XlsKind }, QStringLiteral("Unknown import source") },
         { "[FIRST_STEP]\nImportType=9\n", AllowedImports::all(), QStringLiteral("Unknown import source") },
         // No kind at all means the spreadsheet.
-        { "[FIRST_STEP]\nFileName=x.csv\n", { aiCSV }, QStringLiteral("Unknown import source") },
+        { "[FIRST_STEP]\nFileName=x.csv\n", { CsvKind }, QStringLiteral("Unknown import source") },
         { "[FIRST_STEP]\nImportType=0\n[XLS_MAP]\nCODE=A1-D9;\n", AllowedImports::all(),
             QStringLiteral("Range A1-D9 is fail. It must be COL or ROW") },
     };
@@ -415,7 +415,7 @@ TEST_F(Template, RefusedTemplatesChangeNothing)
             EXPECT_EQ(e.text(), c.message);
         }
         EXPECT_EQ(s.fileName, QStringLiteral("keep.csv"));
-        EXPECT_EQ(s.importType, aiCSV);
+        EXPECT_EQ(s.importType, CsvKind);
     }
 }
 
@@ -459,7 +459,7 @@ TEST_F(Template, FileNameAndFirstStepFlags)
 {
     // A new file name for a workbook empties the ranges made on the old one.
     ImportSettings start = defaults();
-    start.importType = aiXLS;
+    start.importType = XlsKind;
     start.fileName = QStringLiteral("old.xls");
     start.xlsRanges.setValue(QStringLiteral("CODE"), QStringLiteral("A1-A9;"));
     start.xlsSkipRows = 4;
@@ -502,7 +502,7 @@ TEST_F(Template, LastStepFlagsTheOwnerAlreadySetStaySet)
     // Missing or malformed keys take the owner's values.
     EXPECT_EQ(s.errorLogFileName, QStringLiteral("owner.log"));
     EXPECT_EQ(s.commitRecCount, 30);
-    EXPECT_EQ(s.importMode, qimInsertAll);
+    EXPECT_EQ(s.importMode, ImportInsertAll);
 
     // With the owner's flags off the template decides; a missing
     // ShowErrorLog ticks the box.
@@ -517,8 +517,8 @@ TEST_F(Template, LastStepFlagsTheOwnerAlreadySetStaySet)
     EXPECT_TRUE(s.showErrorLog);
     EXPECT_FALSE(s.importAllRecords);
     EXPECT_EQ(s.effectiveImportRecCount(), 12);
-    EXPECT_EQ(s.importMode, qimDelete);
-    EXPECT_EQ(s.addType, qatAppend);
+    EXPECT_EQ(s.importMode, ImportDelete);
+    EXPECT_EQ(s.addType, AddByAppend);
     s = load("[LAST_STEP]\nShowErrorLog=0\nImportRecCount=0\n", owner);
     EXPECT_FALSE(s.showErrorLog);
     EXPECT_TRUE(s.importAllRecords);
@@ -564,8 +564,8 @@ TEST_F(Template, DataFormatsAndReplacementsInFileOrder)
                                              "[DATA_FORMATS_OTHER]\nCharCase=1\n",
         owner);
     const FieldFormat *name = s.fieldFormat(QStringLiteral("NOMBENEFICIAIRE"));
-    EXPECT_EQ(name->charCase, iccLower);
-    EXPECT_EQ(name->quoteAction, qaNone);
+    EXPECT_EQ(name->charCase, CaseLower);
+    EXPECT_EQ(name->quoteAction, QuoteAsIs);
     EXPECT_EQ(name->generatorStep, 0);
     // The DATA_FORMATS_ section emptied what came before it; a copy is not added twice.
     ASSERT_EQ(name->replacements.count(), 1);

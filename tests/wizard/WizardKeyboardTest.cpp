@@ -55,19 +55,19 @@ protected:
         ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
         WizardPage &page = *w.page(kind);
         switch (kind) {
-        case aiXLS:
+        case XlsKind:
             click(find<QToolButton>(page, QStringLiteral("bAutoFillCols")));
             break;
-        case aiCSV:
+        case CsvKind:
             click(find<QPushButton>(page, QStringLiteral("bCSVAutoFill")));
             break;
-        case aiTXT:
+        case TxtKind:
             mapFixedWidth(page, QStringLiteral("CODE"), 0, 4);
             break;
-        case aiDBF:
+        case DbfKind:
             click(find<QPushButton>(page, QStringLiteral("bDBFAutoFill")));
             break;
-        case aiXML:
+        case XmlKind:
             click(find<QPushButton>(page, QStringLiteral("bXMLAutoFill")));
             break;
         }
@@ -109,11 +109,11 @@ TEST_F(WizardKeyboard, ButtonsAnswerTheirAltKeysFromEveryControl)
         QString file;
     };
     const QList<Case> cases = {
-        { aiXLS, Fixtures + QStringLiteral("wizard/clients.xls") },
-        { aiCSV, fx.clientsCsv() },
-        { aiTXT, text },
-        { aiDBF, Fixtures + QStringLiteral("dbf/people.dbf") },
-        { aiXML, Fixtures + QStringLiteral("xml/packet.xml") },
+        { XlsKind, Fixtures + QStringLiteral("wizard/clients.xls") },
+        { CsvKind, fx.clientsCsv() },
+        { TxtKind, text },
+        { DbfKind, Fixtures + QStringLiteral("dbf/people.dbf") },
+        { XmlKind, Fixtures + QStringLiteral("xml/packet.xml") },
     };
     // From each step: the key that leaves it, the step it leads to, and the
     // key that comes back.
@@ -175,8 +175,8 @@ TEST_F(WizardKeyboard, TabLeavesThePreviewGrids)
         QString grid; // empty: the spreadsheet page's sheet shown
     };
     const QList<Case> cases = {
-        { aiXLS, Fixtures + QStringLiteral("wizard/clients.xls"), QString() },
-        { aiCSV, fx.clientsCsv(), QStringLiteral("sgCSV") },
+        { XlsKind, Fixtures + QStringLiteral("wizard/clients.xls"), QString() },
+        { CsvKind, fx.clientsCsv(), QStringLiteral("sgCSV") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -216,8 +216,8 @@ TEST_F(WizardKeyboard, TabFollowsTheFieldPairsPage)
         QString prefix;
     };
     const QList<Case> cases = {
-        { aiDBF, Fixtures + QStringLiteral("dbf/people.dbf"), QStringLiteral("DBF") },
-        { aiXML, Fixtures + QStringLiteral("xml/packet.xml"), QStringLiteral("XML") },
+        { DbfKind, Fixtures + QStringLiteral("dbf/people.dbf"), QStringLiteral("DBF") },
+        { XmlKind, Fixtures + QStringLiteral("xml/packet.xml"), QStringLiteral("XML") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -242,9 +242,9 @@ TEST_F(WizardKeyboard, TabFollowsTheFieldPairsPage)
 // Enter cancelled nothing.
 TEST_F(WizardKeyboard, EnterClosesTheFinishedImport)
 {
-    const auto window = onMapStep(aiCSV, fx.clientsCsv(4));
+    const auto window = onMapStep(CsvKind, fx.clientsCsv(4));
     WizardWindow &w = *window;
-    type(find<QLineEdit>(*w.page(aiCSV), QStringLiteral("edSkipLines")), QStringLiteral("1"));
+    type(find<QLineEdit>(*w.page(CsvKind), QStringLiteral("edSkipLines")), QStringLiteral("1"));
     QStringList seen;
     bool closedByEnter = false;
     wizard.onImportRecord = [&](QObject *) {

@@ -50,7 +50,7 @@ void mapOnPage(WizardWindow &w, AllowedImport kind, const QString &lines)
         const QString column = line.section(QLatin1Char('='), 0, 0);
         const QString source = line.section(QLatin1Char('='), 1);
         const int position = source.section(QLatin1Char(';'), 0, 0).toInt();
-        if (kind == aiTXT)
+        if (kind == TxtKind)
             PageDriving::mapFixedWidth(*w.page(kind), column, position, source.section(QLatin1Char(';'), 1).toInt());
         else
             PageDriving::mapDelimited(*w.page(kind), column, source.toInt());
@@ -122,8 +122,8 @@ protected:
         type(find<QLineEdit>(w, QStringLiteral("edFileName")), fx.path(QStringLiteral("clients.csv")));
         type(find<QComboBox>(w, QStringLiteral("cbComma"))->lineEdit(), QStringLiteral(";"));
         click(find<QPushButton>(w, QStringLiteral("bNext")));
-        mapOnPage(w, aiCSV, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"));
-        type(find<QLineEdit>(*w.page(aiCSV), QStringLiteral("edSkipLines")), QStringLiteral("1"));
+        mapOnPage(w, CsvKind, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"));
+        type(find<QLineEdit>(*w.page(CsvKind), QStringLiteral("edSkipLines")), QStringLiteral("1"));
         click(find<QPushButton>(w, QStringLiteral("bNext")));
         click(find<QPushButton>(w, QStringLiteral("bNext")));
     }
@@ -167,11 +167,11 @@ TEST_F(Wizard, ImportsADelimitedFileThroughTheFourSteps)
     EXPECT_TRUE(back->isEnabled());
     EXPECT_FALSE(next->isEnabled()); // nothing mapped yet
     EXPECT_FALSE(execute->isEnabled());
-    WizardPage *page = w.page(aiCSV);
+    WizardPage *page = w.page(CsvKind);
     const QAbstractItemModel *preview = find<QTableView>(*page, QStringLiteral("sgCSV"))->model();
     EXPECT_EQ(preview->index(0, 1).data().toString(), QStringLiteral("NOM"));
     EXPECT_EQ(preview->index(1, 1).data().toString(), QStringLiteral("Client 1"));
-    mapOnPage(w, aiCSV, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"));
+    mapOnPage(w, CsvKind, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"));
     type(find<QLineEdit>(*page, QStringLiteral("edSkipLines")), QStringLiteral("1"));
     EXPECT_TRUE(next->isEnabled());
     EXPECT_TRUE(execute->isEnabled());
@@ -183,7 +183,7 @@ TEST_F(Wizard, ImportsADelimitedFileThroughTheFourSteps)
     // Names in capitals, through the column's tuning.
     auto *fields = find<QListWidget>(w, QStringLiteral("lstFields"));
     fields->setCurrentItem(fields->findItems(QStringLiteral("NOMBENEFICIAIRE"), Qt::MatchExactly).value(0));
-    find<QComboBox>(w, QStringLiteral("cbCharCase"))->setCurrentIndex(iccUpper);
+    find<QComboBox>(w, QStringLiteral("cbCharCase"))->setCurrentIndex(CaseUpper);
     shoot(w, QStringLiteral("step2"));
     find<QTabWidget>(w, QStringLiteral("pcFormats"))->setCurrentIndex(1);
     shoot(w, QStringLiteral("step2-data-formats"));
@@ -241,18 +241,18 @@ TEST_F(Wizard, ExecuteRefusesWhatCannotImport)
         { "no data set", [&] { wizard.dataSet = nullptr; }, QStringLiteral("DataSet is not defined") },
         { "no grid",
             [&] {
-                wizard.importDestination = qidDBGrid;
+                wizard.importDestination = ImportToDBGrid;
                 wizard.dbGrid = noGrid;
             },
             QStringLiteral("DBGrid is not defined") },
-        { "no list", [&] { wizard.importDestination = qidListView; }, QStringLiteral("ListView is not defined") },
-        { "no text grid", [&] { wizard.importDestination = qidStringGrid; }, QStringLiteral("StrinGrid is not defined") },
+        { "no list", [&] { wizard.importDestination = ImportToListView; }, QStringLiteral("ListView is not defined") },
+        { "no text grid", [&] { wizard.importDestination = ImportToStringGrid; }, QStringLiteral("StrinGrid is not defined") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         wizard.allowedImports = AllowedImports::all();
         wizard.dataSet = &fx.tiers;
-        wizard.importDestination = qidDataSet;
+        wizard.importDestination = ImportToDataSet;
         c.setup();
         try {
             wizard.execute();
@@ -265,7 +265,7 @@ TEST_F(Wizard, ExecuteRefusesWhatCannotImport)
 
 TEST_F(Wizard, OpensOnTheFirstAllowedKind)
 {
-    wizard.allowedImports = { aiXML, aiTXT, aiCSV };
+    wizard.allowedImports = { XmlKind, TxtKind, CsvKind };
     wizard.confirmOnCancel = false;
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -300,14 +300,14 @@ TEST_F(Wizard, NextChecksTheSourceAndThePage)
         QString message;
     };
     const QList<Case> cases = {
-        { "missing file", aiCSV, fx.path(QStringLiteral("none.csv")), [] {},
+        { "missing file", CsvKind, fx.path(QStringLiteral("none.csv")), [] {},
             QStringLiteral("File %1 does not exist").arg(fx.path(QStringLiteral("none.csv"))) },
-        { "wrong extension", aiXLS, fx.path(QStringLiteral("Clients.csv")), [&] { wizard.autoChangeExtension = false; },
+        { "wrong extension", XlsKind, fx.path(QStringLiteral("Clients.csv")), [&] { wizard.autoChangeExtension = false; },
             QStringLiteral("Wrong file type, must be \".xls\"") },
-        { "closed destination", aiCSV, fx.path(QStringLiteral("Clients.csv")), [&] { fx.tiers.close(); },
+        { "closed destination", CsvKind, fx.path(QStringLiteral("Clients.csv")), [&] { fx.tiers.close(); },
             QStringLiteral("Cannot perform this operation on a closed Import Destination") },
         // The page cannot be prepared: back to the first step.
-        { "no XML fields", aiXML, fx.path(QStringLiteral("empty.xml")), [] {}, QStringLiteral("XML field list is empty") },
+        { "no XML fields", XmlKind, fx.path(QStringLiteral("empty.xml")), [] {}, QStringLiteral("XML field list is empty") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +317,7 @@ TEST_F(Wizard, NextChecksTheSourceAndThePage)
         c.setup();
         WizardWindow w(wizard);
         w.show();
-        click(find<QRadioButton>(w, QLatin1String(c.kind == aiXLS ? "rbXLS" : c.kind == aiXML ? "rbXML" : "rbCSV")));
+        click(find<QRadioButton>(w, QLatin1String(c.kind == XlsKind ? "rbXLS" : c.kind == XmlKind ? "rbXML" : "rbCSV")));
         type(find<QLineEdit>(w, QStringLiteral("edFileName")), c.file);
         MessageBox::resetRecord();
         click(find<QPushButton>(w, QStringLiteral("bNext")));
@@ -352,14 +352,14 @@ TEST_F(Wizard, AFileWithoutRowsIsRefusedAtNext)
         QString file;
     };
     const QList<Case> cases = {
-        { aiCSV, fx.write(QStringLiteral("empty.csv"), QString()) },
-        { aiCSV, fx.write(QStringLiteral("blank.csv"), QStringLiteral("\r\n  \r\n\r\n")) },
-        { aiTXT, fx.write(QStringLiteral("empty.txt"), QString()) },
-        { aiXLS, fixtures + QStringLiteral("wizard/empty.xls") },
-        { aiXLS, fixtures + QStringLiteral("wizard/empty.xlsx") },
-        { aiXLS, fixtures + QStringLiteral("wizard/empty.ods") },
-        { aiDBF, fx.path(QStringLiteral("nobody.dbf")) },
-        { aiXML, fx.write(QStringLiteral("fields.xml"), fieldsOnly) },
+        { CsvKind, fx.write(QStringLiteral("empty.csv"), QString()) },
+        { CsvKind, fx.write(QStringLiteral("blank.csv"), QStringLiteral("\r\n  \r\n\r\n")) },
+        { TxtKind, fx.write(QStringLiteral("empty.txt"), QString()) },
+        { XlsKind, fixtures + QStringLiteral("wizard/empty.xls") },
+        { XlsKind, fixtures + QStringLiteral("wizard/empty.xlsx") },
+        { XlsKind, fixtures + QStringLiteral("wizard/empty.ods") },
+        { DbfKind, fx.path(QStringLiteral("nobody.dbf")) },
+        { XmlKind, fx.write(QStringLiteral("fields.xml"), fieldsOnly) },
     };
     static const char *const kinds[ImportKindCount] = { "rbXLS", "rbDBF", "rbXML", "rbTXT", "rbCSV" };
     wizard.autoChangeExtension = false;
@@ -369,7 +369,7 @@ TEST_F(Wizard, AFileWithoutRowsIsRefusedAtNext)
         w.show();
         click(find<QRadioButton>(w, QString::fromLatin1(kinds[c.kind])));
         type(find<QLineEdit>(w, QStringLiteral("edFileName")), c.file);
-        if (c.kind == aiCSV)
+        if (c.kind == CsvKind)
             type(find<QComboBox>(w, QStringLiteral("cbComma"))->lineEdit(), QStringLiteral(";"));
         MessageBox::resetRecord();
         click(find<QPushButton>(w, QStringLiteral("bNext")));
@@ -398,11 +398,11 @@ TEST_F(Wizard, AMappingTheNewFileLacksIsNotCarriedOver)
         QString message;
     };
     const QList<Case> cases = {
-        { aiCSV, threeColumns, twoColumns, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"),
+        { CsvKind, threeColumns, twoColumns, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"),
             { QStringLiteral("CODE=1"), QStringLiteral("NOMBENEFICIAIRE=2") },
             QStringLiteral(
                 "File deux.csv does not have what these columns were mapped to; they are no longer mapped: ADRESSE (Column_3)") },
-        { aiXML, fixtures + QStringLiteral("xml/packet.xml"), twoFields, QString(),
+        { XmlKind, fixtures + QStringLiteral("xml/packet.xml"), twoFields, QString(),
             { QStringLiteral("CODE=Code"), QStringLiteral("TYPEIDENTIFIANT=Name") },
             QStringLiteral("File deux.xml does not have what these columns were mapped to; they are no longer mapped: "
                            "PHYSIQUEMORALE (Amount)") },
@@ -411,16 +411,16 @@ TEST_F(Wizard, AMappingTheNewFileLacksIsNotCarriedOver)
         SCOPED_TRACE(c.second.toStdString());
         WizardWindow w(wizard);
         w.show();
-        click(find<QRadioButton>(w, QLatin1String(c.kind == aiXML ? "rbXML" : "rbCSV")));
+        click(find<QRadioButton>(w, QLatin1String(c.kind == XmlKind ? "rbXML" : "rbCSV")));
         type(find<QLineEdit>(w, QStringLiteral("edFileName")), c.first);
-        if (c.kind == aiCSV)
+        if (c.kind == CsvKind)
             type(find<QComboBox>(w, QStringLiteral("cbComma"))->lineEdit(), QStringLiteral(";"));
         click(find<QPushButton>(w, QStringLiteral("bNext")));
         ASSERT_EQ(w.step(), 1) << MessageBox::lastText().toStdString();
-        if (c.kind == aiCSV)
-            mapOnPage(w, aiCSV, c.mapping);
+        if (c.kind == CsvKind)
+            mapOnPage(w, CsvKind, c.mapping);
         else
-            click(find<QPushButton>(*w.page(aiXML), QStringLiteral("bXMLAutoFill")));
+            click(find<QPushButton>(*w.page(XmlKind), QStringLiteral("bXMLAutoFill")));
         click(find<QPushButton>(w, QStringLiteral("bBack")));
         type(find<QLineEdit>(w, QStringLiteral("edFileName")), c.second);
         MessageBox::resetRecord();
@@ -522,10 +522,10 @@ TEST_F(Wizard, DelimiterAndQuoteBoxes)
 
     // Column numbers counted fields split the old way: a new delimiter drops them.
     w.settings().csvColumns.setValue(QStringLiteral("CODE"), QStringLiteral("1"));
-    w.page(aiCSV)->settingsChanged();
+    w.page(CsvKind)->settingsChanged();
     type(comma, QStringLiteral(","));
     EXPECT_TRUE(w.settings().csvColumns.isEmpty());
-    EXPECT_TRUE(find<QTreeWidget>(*w.page(aiCSV), QStringLiteral("lvCSVFields"))->topLevelItem(0)->text(1).isEmpty());
+    EXPECT_TRUE(find<QTreeWidget>(*w.page(CsvKind), QStringLiteral("lvCSVFields"))->topLevelItem(0)->text(1).isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -560,7 +560,7 @@ TEST_F(Wizard, RecordCountAndErrorLog)
     const QString logPath = QCoreApplication::applicationDirPath() + QStringLiteral("/import.log");
     const auto removeLog = qScopeGuard([&] { QFile::remove(logPath); });
     click(find<QPushButton>(w, QStringLiteral("bOk")));
-    ImportEngine *source = w.source(aiCSV);
+    ImportEngine *source = w.source(CsvKind);
     EXPECT_EQ(source->importRecCount(), 5);
     EXPECT_EQ(fx.committed().size(), 5);
     EXPECT_EQ(source->errorLogFileName(), logPath);
@@ -682,7 +682,7 @@ TEST_F(Wizard, EventsReachTheOwner)
         fx.db.connection().commitRetaining();
     };
     wizard.onBeforePost = [&](ImportEngine *s, ImportRow *row, bool &accept) {
-        EXPECT_EQ(s, w.source(aiCSV));
+        EXPECT_EQ(s, w.source(CsvKind));
         accept = row->colByName(QStringLiteral("NOMBENEFICIAIRE"))->value != QStringLiteral("Argentina");
     };
     w.show();
@@ -690,7 +690,7 @@ TEST_F(Wizard, EventsReachTheOwner)
     type(find<QLineEdit>(w, QStringLiteral("edFileName")), fx.path(QStringLiteral("clients.csv")));
     type(find<QComboBox>(w, QStringLiteral("cbComma"))->lineEdit(), QStringLiteral(";"));
     click(find<QPushButton>(w, QStringLiteral("bNext")));
-    mapOnPage(w, aiCSV, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2"));
+    mapOnPage(w, CsvKind, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2"));
     int errors = -1, processed = -1;
     ProgressCloser closer(w, [&](ImportProgress &p) {
         errors = p.errors();
@@ -767,9 +767,9 @@ TEST_F(Wizard, ATemplateRunsStraightFromTheLastStep)
         int skip;
     };
     const QList<Case> cases = {
-        { "delimited", aiCSV, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"), 1 },
+        { "delimited", CsvKind, QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nADRESSE=3"), 1 },
         // Positions need the file's lines: the page is prepared on the way.
-        { "fixed width", aiTXT, QStringLiteral("CODE=0;5\nNOMBENEFICIAIRE=5;12"), 1 },
+        { "fixed width", TxtKind, QStringLiteral("CODE=0;5\nNOMBENEFICIAIRE=5;12"), 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -785,14 +785,14 @@ TEST_F(Wizard, ATemplateRunsStraightFromTheLastStep)
             // Set up once through the steps, and saved.
             WizardWindow w(wizard);
             w.show();
-            if (c.kind == aiCSV) {
+            if (c.kind == CsvKind) {
                 prepareCsv(w);
             } else {
                 click(find<QRadioButton>(w, QStringLiteral("rbTXT")));
                 type(find<QLineEdit>(w, QStringLiteral("edFileName")), fx.path(QStringLiteral("clients.txt")));
                 click(find<QPushButton>(w, QStringLiteral("bNext")));
-                mapOnPage(w, aiTXT, c.map);
-                type(find<QLineEdit>(*w.page(aiTXT), QStringLiteral("edSkipLines")), QString::number(c.skip));
+                mapOnPage(w, TxtKind, c.map);
+                type(find<QLineEdit>(*w.page(TxtKind), QStringLiteral("edSkipLines")), QString::number(c.skip));
                 click(find<QPushButton>(w, QStringLiteral("bNext")));
                 click(find<QPushButton>(w, QStringLiteral("bNext")));
             }
@@ -812,7 +812,7 @@ TEST_F(Wizard, ATemplateRunsStraightFromTheLastStep)
         EXPECT_EQ(w.step(), 3);
         EXPECT_TRUE(find<QLabel>(w, QStringLiteral("laTemplateFileName"))->toolTip().endsWith(QStringLiteral(".imp")));
         click(find<QPushButton>(w, QStringLiteral("bOk")));
-        EXPECT_EQ(fx.committed().size(), c.kind == aiCSV ? 3 : 2);
+        EXPECT_EQ(fx.committed().size(), c.kind == CsvKind ? 3 : 2);
         EXPECT_EQ(MessageBox::count(), 0) << MessageBox::lastText().toStdString();
     }
 }
@@ -846,9 +846,9 @@ TEST_F(Wizard, ColumnTuningEnablesWhatCanApply)
     type(nullValue, QStringLiteral("N/A"));
     EXPECT_EQ(enabled(), QStringLiteral("001111"));
     type(nullValue, QString());
-    charCase->setCurrentIndex(iccLower);
+    charCase->setCurrentIndex(CaseLower);
     EXPECT_EQ(enabled(), QStringLiteral("011111"));
-    charCase->setCurrentIndex(iccNone);
+    charCase->setCurrentIndex(CaseAsIs);
     type(generatorStep, QStringLiteral("1"));
     EXPECT_EQ(enabled(), QStringLiteral("100000"));
     EXPECT_FALSE(find<QPushButton>(w, QStringLiteral("bAddReplacement"))->isEnabled());

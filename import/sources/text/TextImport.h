@@ -45,7 +45,7 @@ protected:
 private:
     QChar m_comma;
     QChar m_quote = QLatin1Char('"');
-    TextEncoding m_encoding = teWindows1252;
+    TextEncoding m_encoding = Windows1252Text;
 
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<TextLineReader> m_reader;

@@ -44,7 +44,7 @@ void TextLineReader::skipByteOrderMark()
             return;
     }
     m_pos += 3;
-    m_encoding = teUtf8;
+    m_encoding = Utf8Text;
 }
 
 bool TextLineReader::fill()

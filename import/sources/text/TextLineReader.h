@@ -21,7 +21,7 @@ class TextLineReader
 {
 public:
     // device must be open for reading; it is not owned.
-    explicit TextLineReader(QIODevice *device, TextEncoding encoding = teWindows1252);
+    explicit TextLineReader(QIODevice *device, TextEncoding encoding = Windows1252Text);
     // The encoding the lines are read in, a byte-order mark taken into
     // account once the first line has been asked for.
     TextEncoding encoding() const { return m_encoding; }

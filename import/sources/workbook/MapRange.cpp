@@ -44,30 +44,30 @@ WorkbookFile *MapRange::file() const
 
 bool MapRange::isForward() const
 {
-    if (m_direction != rdNotSet)
-        return m_direction == rdForward;
-    if (m_kind == rkRow)
+    if (m_direction != RangeDirectionNotSet)
+        return m_direction == RangeForward;
+    if (m_kind == RowRange)
         return m_startCol <= m_finishCol || m_finishCol == 0;
     return m_startRow <= m_finishRow || m_finishRow == 0;
 }
 
 void MapRange::setDefaultSheet()
 {
-    m_sheetSelector = ssDefault;
+    m_sheetSelector = DefaultSheet;
     m_sheetNumber = 0;
     m_sheetName.clear();
 }
 
 void MapRange::setSheetNumber(int number)
 {
-    m_sheetSelector = ssByNumber;
+    m_sheetSelector = SheetByNumber;
     m_sheetNumber = number;
     m_sheetName.clear();
 }
 
 void MapRange::setSheetName(const QString &name)
 {
-    m_sheetSelector = ssByName;
+    m_sheetSelector = SheetByName;
     m_sheetNumber = 0;
     m_sheetName = name;
 }
@@ -79,9 +79,9 @@ bool MapRange::sameSheetAs(const MapRange &other) const
     if (m_sheetSelector != other.m_sheetSelector)
         return false;
     switch (m_sheetSelector) {
-    case ssByNumber:
+    case SheetByNumber:
         return m_sheetNumber == other.m_sheetNumber;
-    case ssByName:
+    case SheetByName:
         return m_sheetName == other.m_sheetName;
     default:
         return true;
@@ -124,16 +124,16 @@ void MapRange::setBounds(int startRow, int startCol, int finishRow, int finishCo
 void MapRange::updateKind()
 {
     if (m_startRow > 0 && m_startCol > 0 && m_finishRow > 0 && m_finishCol > 0 && m_startCol == m_finishCol && m_startRow == m_finishRow)
-        m_kind = rkCell;
+        m_kind = CellRange;
     else if (m_startRow > 0 || m_startCol > 0 || m_finishRow > 0 || m_finishCol > 0) {
         if (m_startCol == m_finishCol && m_startCol > 0)
-            m_kind = rkCol;
+            m_kind = ColumnRange;
         else if (m_startRow == m_finishRow && m_startRow > 0)
-            m_kind = rkRow;
+            m_kind = RowRange;
         else
-            m_kind = rkUndetermined;
+            m_kind = UndeterminedRange;
     } else
-        m_kind = rkUndetermined;
+        m_kind = UndeterminedRange;
 }
 
 int MapRange::skipRows() const
@@ -159,13 +159,13 @@ void MapRange::updateCount()
         return std::abs(b - a) + 1;
     };
     switch (m_kind) {
-    case rkCol:
+    case ColumnRange:
         m_count = along(m_startCol, sc, m_startRow, m_finishRow, sr);
         break;
-    case rkRow:
+    case RowRange:
         m_count = along(m_startRow, sr, m_startCol, m_finishCol, sc);
         break;
-    case rkCell:
+    case CellRange:
         m_count = m_startRow > sr && m_startCol > sc ? 1 : 0;
         break;
     default:
@@ -182,11 +182,11 @@ void MapRange::resolve()
     if (!f->isOpened())
         f->open();
     int index = 0;
-    if (m_sheetSelector == ssByNumber) {
+    if (m_sheetSelector == SheetByNumber) {
         if (m_sheetNumber < 1 || m_sheetNumber > f->workSheetCount())
             fail(QT_TRANSLATE_NOOP("ImportMessages", "Sheet number %d is not found in the source file"), { num(m_sheetNumber) });
         index = m_sheetNumber - 1;
-    } else if (m_sheetSelector == ssByName) {
+    } else if (m_sheetSelector == SheetByName) {
         index = f->workSheetIndex(m_sheetName);
         if (index < 0)
             fail(QT_TRANSLATE_NOOP("ImportMessages", "Sheet with name %s is not found in the source file"), { m_sheetName });
@@ -195,14 +195,14 @@ void MapRange::resolve()
     XlsWorkSheet *sheet = f->workSheet(index);
     const bool forward = isForward();
     int lowest = -1, highest = -1;
-    if (m_kind == rkRow) {
+    if (m_kind == RowRange) {
         if (!sheet || !sheet->rowExtent(m_startRow - 1, lowest, highest))
             fail(QT_TRANSLATE_NOOP("ImportMessages", "Row %d not found in the sheet %s"), { num(m_startRow), m_sheetName });
         if (m_startCol == 0)
             m_startCol = (forward ? lowest : highest) + 1;
         if (m_finishCol == 0)
             m_finishCol = (forward ? highest : lowest) + 1;
-    } else if (m_kind == rkCol) {
+    } else if (m_kind == ColumnRange) {
         if (!sheet || !sheet->colExtent(m_startCol - 1, lowest, highest))
             fail(QT_TRANSLATE_NOOP("ImportMessages", "Col %d not found in the sheet %s"), { num(m_startCol), m_sheetName });
         if (m_startRow == 0)
@@ -219,10 +219,10 @@ QString MapRange::text() const
     QString body;
     const bool forward = isForward();
     switch (m_kind) {
-    case rkCell:
+    case CellRange:
         body = cellText(m_startRow, m_startCol);
         break;
-    case rkCol: {
+    case ColumnRange: {
         const QString col = Xls::columnLetters(m_startCol);
         const QString toStart = forward ? QStringLiteral("COLSTART") : QStringLiteral("COLFINISH");
         const QString toFinish = forward ? QStringLiteral("COLFINISH") : QStringLiteral("COLSTART");
@@ -236,7 +236,7 @@ QString MapRange::text() const
             body = col + u'-' + toFinish;
         break;
     }
-    case rkRow: {
+    case RowRange: {
         const QString row = QString::number(m_startRow);
         const QString toStart = forward ? QStringLiteral("ROWSTART") : QStringLiteral("ROWFINISH");
         const QString toFinish = forward ? QStringLiteral("ROWFINISH") : QStringLiteral("ROWSTART");
@@ -254,9 +254,9 @@ QString MapRange::text() const
         return QString();
     }
     QString prefix;
-    if (m_sheetSelector == ssByName)
+    if (m_sheetSelector == SheetByName)
         prefix = u'[' + m_sheetName + u']';
-    else if (m_sheetSelector == ssByNumber)
+    else if (m_sheetSelector == SheetByNumber)
         prefix = QStringLiteral("[:") + QString::number(m_sheetNumber) + u']';
     return prefix + body + u';';
 }
@@ -281,11 +281,11 @@ bool between(int p, int start, int finish, bool forward)
 bool MapRange::contains(int sheetNumber, const QString &sheetName, int row, int col) const
 {
     switch (m_sheetSelector) {
-    case ssByNumber:
+    case SheetByNumber:
         if (m_sheetNumber != sheetNumber)
             return false;
         break;
-    case ssByName:
+    case SheetByName:
         if (QString::compare(m_sheetName, sheetName, Qt::CaseInsensitive) != 0)
             return false;
         break;
@@ -295,11 +295,11 @@ bool MapRange::contains(int sheetNumber, const QString &sheetName, int row, int 
         break;
     }
     switch (m_kind) {
-    case rkCell:
+    case CellRange:
         return row == m_startRow && col == m_startCol;
-    case rkCol:
+    case ColumnRange:
         return col == m_startCol && between(row, m_startRow, m_finishRow, isForward());
-    case rkRow:
+    case RowRange:
         return row == m_startRow && between(col, m_startCol, m_finishCol, isForward());
     default:
         return false;
@@ -312,15 +312,15 @@ bool MapRange::cellPosition(int n, int &row, int &col) const
         return false;
     const bool forward = isForward();
     switch (m_kind) {
-    case rkCol:
+    case ColumnRange:
         col = m_startCol;
         row = forward ? std::max(m_startRow, skipRows() + 1) + n - 1 : m_startRow - n + 1;
         return true;
-    case rkRow:
+    case RowRange:
         row = m_startRow;
         col = forward ? std::max(m_startCol, skipCols() + 1) + n - 1 : m_startCol - n + 1;
         return true;
-    case rkCell:
+    case CellRange:
         row = m_startRow;
         col = m_startCol;
         return true;

@@ -117,13 +117,14 @@ void MapRow::removeCell(int sheetNumber, const QString &sheetName, int row, int 
 {
     QString text;
     for (const auto &r : m_ranges) {
-        if (!r->contains(sheetNumber, sheetName, row, col) || (r->kind() != rkCol && r->kind() != rkRow && r->kind() != rkCell)) {
+        if (!r->contains(sheetNumber, sheetName, row, col)
+            || (r->kind() != ColumnRange && r->kind() != RowRange && r->kind() != CellRange)) {
             text += r->text();
             continue;
         }
-        if (r->kind() == rkCell)
+        if (r->kind() == CellRange)
             continue; // the range was that cell
-        const bool byRow = r->kind() == rkCol; // positions run along rows
+        const bool byRow = r->kind() == ColumnRange; // positions run along rows
         const int p = byRow ? row : col;
         const int start = byRow ? r->startRow() : r->startCol();
         const int finish = byRow ? r->finishRow() : r->finishCol();
@@ -170,19 +171,21 @@ bool join(MapRange &prev, const MapRange &next)
         return false;
     const RangeKind pk = prev.kind();
     const RangeKind nk = next.kind();
-    if (pk == rkCol && prev.startCol() == next.startCol() && (nk == rkCell || (nk == rkCol && next.isForward() == prev.isForward()))) {
+    if (pk == ColumnRange && prev.startCol() == next.startCol()
+        && (nk == CellRange || (nk == ColumnRange && next.isForward() == prev.isForward()))) {
         const bool follows = prev.isForward() ? next.startRow() == prev.finishRow() + 1 : prev.finishRow() == next.startRow() + 1;
         if (follows)
             prev.setFinishRow(next.finishRow());
         return follows;
     }
-    if (pk == rkRow && prev.startRow() == next.startRow() && (nk == rkCell || (nk == rkRow && next.isForward() == prev.isForward()))) {
+    if (pk == RowRange && prev.startRow() == next.startRow()
+        && (nk == CellRange || (nk == RowRange && next.isForward() == prev.isForward()))) {
         const bool follows = prev.isForward() ? next.startCol() == prev.finishCol() + 1 : prev.finishCol() == next.startCol() + 1;
         if (follows)
             prev.setFinishCol(next.finishCol());
         return follows;
     }
-    if (pk == rkCell && nk == rkCol && prev.startCol() == next.startCol()) {
+    if (pk == CellRange && nk == ColumnRange && prev.startCol() == next.startCol()) {
         const int step = next.isForward() ? 1 : -1;
         if (prev.startRow() == next.finishRow() + step) {
             prev.setStartRow(next.startRow());
@@ -194,7 +197,7 @@ bool join(MapRange &prev, const MapRange &next)
         }
         return false;
     }
-    if (pk == rkCell && nk == rkRow && prev.startRow() == next.startRow()) {
+    if (pk == CellRange && nk == RowRange && prev.startRow() == next.startRow()) {
         const int step = next.isForward() ? 1 : -1;
         if (prev.startCol() == next.finishCol() + step) {
             prev.setStartCol(next.startCol());
@@ -206,7 +209,7 @@ bool join(MapRange &prev, const MapRange &next)
         }
         return false;
     }
-    if (pk == rkCell && nk == rkCell) {
+    if (pk == CellRange && nk == CellRange) {
         if (prev.startCol() == next.startCol() && std::abs(prev.startRow() - next.startRow()) == 1) {
             prev.setFinishRow(next.startRow());
             return true;
@@ -233,8 +236,8 @@ void MapRow::merge()
             continue;
         if (prev.kind() != before) {
             // Down a column or right along a row runs forward.
-            const bool forward = prev.kind() == rkRow ? prev.startCol() <= prev.finishCol() : prev.startRow() <= prev.finishRow();
-            prev.setDirection(forward ? rdForward : rdBackward);
+            const bool forward = prev.kind() == RowRange ? prev.startCol() <= prev.finishCol() : prev.startRow() <= prev.finishRow();
+            prev.setDirection(forward ? RangeForward : RangeBackward);
         }
         prev.updateCount();
         m_ranges.erase(m_ranges.begin() + i);
@@ -290,7 +293,7 @@ void RangeMap::updateTotals()
 
 int RangeMap::recordCount(ImportRange range) const
 {
-    const int index = range == qirMin ? m_minRow : m_maxRow;
+    const int index = range == FewestRecords ? m_minRow : m_maxRow;
     return index < 0 ? 0 : row(index)->total();
 }
 

@@ -16,13 +16,13 @@ class MapRow;
 class RangeMap;
 
 // How many records an import takes when the columns yield different counts.
-enum ImportRange { qirMax, qirMin };
+enum ImportRange { MostRecords, FewestRecords };
 // How the source's default sheet is named (kept with the settings only).
-enum SheetIdType { qstNumber, qstName };
+enum SheetIdType { SheetIdNumber, SheetIdName };
 
-enum RangeDirection { rdForward = 0, rdBackward = 1, rdNotSet = 2 };
-enum SheetSelector { ssDefault = 0, ssByName = 1, ssByNumber = 2 };
-enum RangeKind { rkCol = 0, rkRow = 1, rkCell = 2, rkUndetermined = 3 };
+enum RangeDirection { RangeForward = 0, RangeBackward = 1, RangeDirectionNotSet = 2 };
+enum SheetSelector { DefaultSheet = 0, SheetByName = 1, SheetByNumber = 2 };
+enum RangeKind { ColumnRange = 0, RowRange = 1, CellRange = 2, UndeterminedRange = 3 };
 
 class MapRange
 {
@@ -86,15 +86,15 @@ private:
     int skipCols() const;
 
     MapRow *m_owner = nullptr;
-    RangeDirection m_direction = rdNotSet;
-    SheetSelector m_sheetSelector = ssDefault;
+    RangeDirection m_direction = RangeDirectionNotSet;
+    SheetSelector m_sheetSelector = DefaultSheet;
     int m_sheetNumber = 0;
     QString m_sheetName;
     int m_startRow = 0;
     int m_startCol = 0;
     int m_finishRow = 0;
     int m_finishCol = 0;
-    RangeKind m_kind = rkUndetermined;
+    RangeKind m_kind = UndeterminedRange;
     int m_count = 0;
     int m_sheetIndex = -1;
 };
@@ -174,7 +174,7 @@ public:
     void updateTotals();
     int minRowIndex() const { return m_minRow; }
     int maxRowIndex() const { return m_maxRow; }
-    // Records to import: the largest total (qirMax) or the smallest (qirMin).
+    // Records to import: the largest total (MostRecords) or the smallest (FewestRecords).
     int recordCount(ImportRange range) const;
     // Index of the last record to import (0-based), lowered to
     // importRecCount - 1 when that is given and smaller; -1 for none.

@@ -182,9 +182,9 @@ private:
             ++m_pos;
             const QString word = wordAfterDash();
             if (word == QLatin1String("ROWFINISH"))
-                range.setDirection(rdForward);
+                range.setDirection(RangeForward);
             else if (word == QLatin1String("ROWSTART"))
-                range.setDirection(rdBackward);
+                range.setDirection(RangeBackward);
             else
                 fail(QT_TRANSLATE_NOOP("ImportMessages", "Expect %s but %s found"), { QStringLiteral("ROWSTART or ROWFINISH"), word });
             expectEnd();
@@ -208,7 +208,7 @@ private:
         const int row = rowNumber();
         expectEnd();
         const bool forward = keyword.endsWith(QLatin1String("START"));
-        range.setDirection(forward ? rdForward : rdBackward);
+        range.setDirection(forward ? RangeForward : RangeBackward);
         if (keyword.startsWith(QLatin1String("COL")))
             range.setBounds(0, col, row, col);
         else
@@ -222,9 +222,9 @@ private:
             ++m_pos;
             const QString word = wordAfterDash();
             if (word == QLatin1String("COLFINISH"))
-                range.setDirection(rdForward);
+                range.setDirection(RangeForward);
             else if (word == QLatin1String("COLSTART"))
-                range.setDirection(rdBackward);
+                range.setDirection(RangeBackward);
             else
                 fail(QT_TRANSLATE_NOOP("ImportMessages", "Expect %s but %s found"), { QStringLiteral("COLSTART or COLFINISH"), word });
             expectEnd();
@@ -244,7 +244,7 @@ private:
         if (isKeyword(word)) {
             expectEnd();
             const bool forward = word.endsWith(QLatin1String("FINISH"));
-            range.setDirection(forward ? rdForward : rdBackward);
+            range.setDirection(forward ? RangeForward : RangeBackward);
             if (word.startsWith(QLatin1String("COL")))
                 range.setBounds(row, col, 0, col);
             else
@@ -264,9 +264,9 @@ private:
         if (col2 != col && row2 != row)
             fail(QT_TRANSLATE_NOOP("ImportMessages", "Range %s is fail. It must be COL or ROW"), { cellText(row, col) + u'-' + cellText(row2, col2) });
         if (row2 > row || col2 > col)
-            range.setDirection(rdForward);
+            range.setDirection(RangeForward);
         else if (row2 < row || col2 < col)
-            range.setDirection(rdBackward);
+            range.setDirection(RangeBackward);
         range.setBounds(row, col, row2, col2);
     }
 

@@ -52,8 +52,8 @@ private:
     void release();
 
     int m_skipFirstCols = 0;
-    ImportRange m_importRange = qirMax;
-    SheetIdType m_defaultSheetIDType = qstNumber;
+    ImportRange m_importRange = MostRecords;
+    SheetIdType m_defaultSheetIDType = SheetIdNumber;
     int m_defaultSheetNumber = 1;
     QString m_defaultSheetName;
 
