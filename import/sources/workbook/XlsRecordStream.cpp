@@ -36,31 +36,37 @@ void XlsRecordStream::rewind()
     m_begin = m_end = 0;
 }
 
-quint16 XlsRecordStream::peekId()
+// Every record goes through readRaw(), keeps() and attachContinues(): they
+// are defined inline, ahead of readRecord(), so that the compiler folds them into it.
+inline const quint8 *XlsRecordStream::readRaw(quint16 &id, quint16 &size, bool &continued)
 {
-    if (!fill(2))
-        return 0;
-    return Xls::le16(m_buffer.data() + m_begin);
+    if (!fill(4))
+        WorkbookError::fileInvalid();
+    id = Xls::le16(m_buffer.data() + m_begin);
+    size = Xls::le16(m_buffer.data() + m_begin + 2);
+    m_begin += 4;
+    if (!fill(size))
+        WorkbookError::fileInvalid();
+    continued = fill(size + 2) && Xls::le16(m_buffer.data() + m_begin + size) == XlsRecordId::Continue;
+    return m_buffer.data() + m_begin;
 }
 
-BiffRecord *XlsRecordStream::readRecord(XlsSection *section, BiffSubstream where)
+inline bool XlsRecordStream::keeps(quint16 id, BiffSubstream where)
 {
-    quint16 id = 0, size = 0;
-    bool continued = false;
-    const quint8 *data = readRaw(id, size, continued);
-    XlsArena &arena = keeps(id, where) ? m_keep : m_scratch;
-    return withBiffKind(where, id, [&](auto kind) -> BiffRecord * {
-        using T = typename decltype(kind)::Type;
-        T *record = arena.make<T>(section, id, data, size, continued);
-        consume(size);
-        attachContinues(record, section, arena);
-        // Its strings may run on into the CONTINUE records.
-        record->afterRead();
-        return record;
-    });
+    using namespace XlsRecordId;
+    switch (where) {
+    case BiffSubstream::Workbook:
+        return id == Bof || id == Bof3;
+    case BiffSubstream::Globals:
+        return id == Eof || id == Name || id == BoundSheet || id == Xf || id == Format;
+    case BiffSubstream::WorkSheet:
+        return id == Eof || isFormula(id) || id == Blank || id == Number || id == Rk || id == BoolErr || id == LabelSst || id == Label
+            || id == RString || id == ShrFmla;
+    }
+    return false;
 }
 
-void XlsRecordStream::attachContinues(BiffRecord *record, XlsSection *section, XlsArena &arena)
+inline void XlsRecordStream::attachContinues(BiffRecord *record, XlsSection *section, XlsArena &arena)
 {
     BiffRecord *tail = record;
     while (remaining() >= 4) {
@@ -81,38 +87,32 @@ void XlsRecordStream::attachContinues(BiffRecord *record, XlsSection *section, X
     }
 }
 
-bool XlsRecordStream::keeps(quint16 id, BiffSubstream where)
+BiffRecord *XlsRecordStream::readRecord(XlsSection *section, BiffSubstream where)
 {
-    using namespace XlsRecordId;
-    switch (where) {
-    case BiffSubstream::Workbook:
-        return id == Bof || id == Bof3;
-    case BiffSubstream::Globals:
-        return id == Eof || id == Name || id == BoundSheet || id == Xf || id == Format;
-    case BiffSubstream::WorkSheet:
-        return id == Eof || isFormula(id) || id == Blank || id == Number || id == Rk || id == BoolErr || id == LabelSst || id == Label
-            || id == RString || id == ShrFmla;
-    }
-    return false;
+    quint16 id = 0, size = 0;
+    bool continued = false;
+    const quint8 *data = readRaw(id, size, continued);
+    XlsArena &arena = keeps(id, where) ? m_keep : m_scratch;
+    // Made as its kind; the rest is the same for every kind, so it stays out
+    // of the dispatch and is compiled once.
+    struct Made
+    {
+        BiffRecord *record;
+        void (*afterRead)(BiffRecord *);
+    };
+    const Made made = withBiffKind(where, id, [&](auto kind) -> Made {
+        using T = typename decltype(kind)::Type;
+        return { arena.make<T>(section, id, data, size, continued), [](BiffRecord *r) { static_cast<T *>(r)->afterRead(); } };
+    });
+    consume(size);
+    attachContinues(made.record, section, arena);
+    // Its strings may run on into the CONTINUE records.
+    made.afterRead(made.record);
+    return made.record;
 }
 
-const quint8 *XlsRecordStream::readRaw(quint16 &id, quint16 &size, bool &continued)
+bool XlsRecordStream::moveWindow(int count)
 {
-    if (!fill(4))
-        WorkbookError::fileInvalid();
-    id = Xls::le16(m_buffer.data() + m_begin);
-    size = Xls::le16(m_buffer.data() + m_begin + 2);
-    m_begin += 4;
-    if (!fill(size))
-        WorkbookError::fileInvalid();
-    continued = fill(size + 2) && Xls::le16(m_buffer.data() + m_begin + size) == XlsRecordId::Continue;
-    return m_buffer.data() + m_begin;
-}
-
-bool XlsRecordStream::fill(int count)
-{
-    if (m_end - m_begin >= count)
-        return true;
     if (remaining() < count)
         return false;
     const int kept = m_end - m_begin;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/sources/workbook/BiffKind.h"
+#include "import/sources/workbook/Xls.h"
 
 #include <QtGlobal>
 
@@ -25,7 +26,7 @@ public:
     qint64 position() const { return m_windowPos + m_begin; }
     qint64 remaining() const { return m_size - position(); }
     void rewind();
-    quint16 peekId();
+    quint16 peekId() { return fill(2) ? Xls::le16(m_buffer.data() + m_begin) : 0; }
 
     // Reads one record, made as its kind (BiffKind.h), and the CONTINUE
     // records that follow it. Records the substream keeps go to the
@@ -44,8 +45,9 @@ private:
     const quint8 *readRaw(quint16 &id, quint16 &size, bool &continued);
     void consume(int count) { m_begin += count; }
     // Makes count bytes available from m_begin; false when the stream holds
-    // fewer.
-    bool fill(int count);
+    // fewer. Called several times a record: the test stays inline.
+    bool fill(int count) { return m_end - m_begin >= count || moveWindow(count); }
+    bool moveWindow(int count);
     // The CONTINUE records after record, linked to it in order.
     void attachContinues(BiffRecord *record, XlsSection *section, XlsArena &arena);
 
