@@ -95,167 +95,168 @@ struct Case
     Change passing; // a near case the check lets through
 };
 
+// Each check of the table failed by a change of the sample, and passed by
+// a near case (none where another case of the check gives one).
+const QList<Case> CheckCases = {
+    { "quarter-text", "typed quarter", [](Sample &s) { s.declared.quarterText = QStringLiteral("t1"); }, "TRIMESTRE",
+        QStringLiteral("Trimestre « t1 » : T1, T2, T3 ou T4 attendu."), [](Sample &s) { s.declared.quarterText = QStringLiteral("T4"); } },
+    { "company-identifier", "six digits", [](Sample &s) { s.declared.identifiant = QStringLiteral("012345"); }, "IDENTIFIANT",
+        QStringLiteral("Matricule fiscal de la société « 012345 » : 7 chiffres attendus."),
+        [](Sample &s) { s.declared.identifiant = QStringLiteral("9999999"); } },
+    { "company-identifier", "a letter", [](Sample &s) { s.declared.identifiant = QStringLiteral("012345X"); }, "IDENTIFIANT",
+        QStringLiteral("Matricule fiscal de la société « 012345X » : 7 chiffres attendus."), nullptr },
+    { "company-key", "I is no key", [](Sample &s) { s.declared.cle = QStringLiteral("I"); }, "CLE",
+        QStringLiteral("Clé du matricule de la société « I » : une lettre de A à Z, sauf I, O et U, attendue."),
+        [](Sample &s) { s.declared.cle = QStringLiteral("Z"); } },
+    { "company-key", "lower case", [](Sample &s) { s.declared.cle = QStringLiteral("a"); }, "CLE",
+        QStringLiteral("Clé du matricule de la société « a » : une lettre de A à Z, sauf I, O et U, attendue."), nullptr },
+    { "company-establishment", "blank-padded", [](Sample &s) { s.declared.etab = QStringLiteral("1  "); }, "ETABSECONDAIRE",
+        QStringLiteral("N° d'établissement secondaire de la société « 1   » : 3 chiffres attendus."),
+        [](Sample &s) { s.declared.etab = QStringLiteral("001"); } },
+    { "invoice-date-missing", "null", [](Sample &s) { s.invoice.dateFacture = QVariant(); }, "DATEFACTURE",
+        QStringLiteral("Facture sans date."), nullptr },
+    { "invoice-date-missing", "day zero", [](Sample &s) { s.invoice.dateFacture = QVariant::fromValue(TimeStamp { 0.0 }); }, "DATEFACTURE",
+        QStringLiteral("Facture sans date."), [](Sample &s) { s.invoice.dateFacture = day(2008, 1, 1); } },
+    { "invoice-date-quarter", "next quarter", [](Sample &s) { s.invoice.dateFacture = day(2008, 4, 1); }, "DATEFACTURE",
+        QStringLiteral("Facture datée du 01/04/2008, hors du trimestre T1 2008 sous lequel elle est enregistrée."),
+        [](Sample &s) { s.invoice.dateFacture = day(2008, 3, 31); } },
+    { "invoice-date-quarter", "another year", [](Sample &s) { s.invoice.dateFacture = day(2007, 3, 5); }, "DATEFACTURE",
+        QStringLiteral("Facture datée du 05/03/2007, hors du trimestre T1 2008 sous lequel elle est enregistrée."),
+        [](Sample &s) { s.invoice.dateFacture = QVariant(); } }, // a missing date is the other check's
+    { "invoice-number-missing", "blanks", [](Sample &s) { s.invoice.numeroFacture = QStringLiteral("   "); }, "NUMEROFACTURE",
+        QStringLiteral("Facture sans numéro."), [](Sample &s) { s.invoice.numeroFacture = QStringLiteral("0"); } },
+    { "invoice-number-twice", "once more in another quarter",
+        [](Sample &s) {
+            NumberUse use;
+            use.inQuarter.append({ 0, 7, true, QStringLiteral("F-7"), QStringLiteral("CLIENT SEPT") });
+            use.elsewhere = 1;
+            s.numbers.insert(QStringLiteral("F-7"), use);
+        },
+        "NUMEROFACTURE", QStringLiteral("Le numéro de facture « F-7 » figure 2 fois dans l'exercice 2008."),
+        [](Sample &s) {
+            NumberUse use;
+            use.inQuarter.append({ 0, 7, true, QStringLiteral("F-7"), QStringLiteral("CLIENT SEPT") });
+            s.numbers.insert(QStringLiteral("F-7"), use);
+        } },
+    { "client-kind", "none", [](Sample &s) { s.invoice.typeIdClient = QVariant(); }, "TYPEIDCLIENT",
+        QStringLiteral("Type d'identifiant du client «  » : 1, 2, 3 ou 4 attendu."),
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("4");
+            s.invoice.identifiantClient = QStringLiteral("EXT00000FR09");
+        } },
+    { "client-kind", "five", [](Sample &s) { s.invoice.typeIdClient = QStringLiteral("5"); }, "TYPEIDCLIENT",
+        QStringLiteral("Type d'identifiant du client « 5 » : 1, 2, 3 ou 4 attendu."), nullptr },
+    { "client-identifier-empty", "kind 4, blanks",
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("4");
+            s.invoice.identifiantClient = QString(13, QLatin1Char(' '));
+        },
+        "IDENTIFIANTCLIENT", QStringLiteral("Identifiant du client vide."),
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("4");
+            s.invoice.identifiantClient = QStringLiteral("X");
+        } },
+    { "client-mf-length", "imported without its establishment",
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABM"); }, "IDENTIFIANTCLIENT",
+        QStringLiteral("Matricule fiscal du client « 1234567ABM » : 13 caractères attendus (7 chiffres, la clé, le code TVA, la "
+                       "catégorie et 3 chiffres d'établissement)."),
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABM000"); } },
+    { "client-mf-digits", "a letter among the digits", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("12345O7ABM000"); },
+        "IDENTIFIANTCLIENT", QStringLiteral("Matricule fiscal du client « 12345O7ABM000 » : 7 chiffres attendus en tête."),
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("0000000ABM000"); } },
+    { "client-mf-key", "O is no key", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567OBM000"); }, "IDENTIFIANTCLIENT",
+        QStringLiteral(
+            "Matricule fiscal du client « 1234567OBM000 » : la clé (8e caractère) doit être une lettre de A à Z, sauf I, O et U."),
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567WBM000"); } },
+    { "client-mf-vat-code", "C is no VAT code", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ACM000"); },
+        "IDENTIFIANTCLIENT",
+        QStringLiteral("Matricule fiscal du client « 1234567ACM000 » : le code TVA (9e caractère) doit être A, B, D, F, N ou P."),
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567APM000"); } },
+    { "client-mf-category", "B is no category", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABB000"); },
+        "IDENTIFIANTCLIENT",
+        QStringLiteral("Matricule fiscal du client « 1234567ABB000 » : la catégorie (10e caractère) doit être M, P, C, N ou E."),
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABN000"); } },
+    { "client-mf-establishment", "a secondary establishment outside category E",
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABM001"); }, "IDENTIFIANTCLIENT",
+        QStringLiteral("Matricule fiscal du client « 1234567ABM001 » : l'établissement (3 derniers caractères) doit être 3 chiffres, 000 "
+                       "sauf pour la catégorie E."),
+        [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABE001"); } },
+    { "client-mf-establishment", "not digits", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABE0X1"); },
+        "IDENTIFIANTCLIENT",
+        QStringLiteral("Matricule fiscal du client « 1234567ABE0X1 » : l'établissement (3 derniers caractères) doit être 3 chiffres, 000 "
+                       "sauf pour la catégorie E."),
+        nullptr },
+    { "client-cin", "seven digits",
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("2");
+            s.invoice.identifiantClient = QStringLiteral("0987654      ");
+        },
+        "IDENTIFIANTCLIENT", QStringLiteral("N° CIN du client « 0987654 » : 8 chiffres attendus."),
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("2");
+            s.invoice.identifiantClient = QStringLiteral("09876543     ");
+        } },
+    { "authorisation-number", "resident without one", [](Sample &s) { s.invoice.numeroAutorisation = QVariant(); }, "NUMEROAUTORISATION",
+        QStringLiteral("Client résident sans numéro d'autorisation."),
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("4");
+            s.invoice.identifiantClient = QStringLiteral("EXT00000FR09");
+            s.invoice.numeroAutorisation = QVariant();
+        } },
+    { "authorisation-date-missing", "the form's zero date",
+        [](Sample &s) { s.invoice.dateAutorisation = QVariant::fromValue(TimeStamp { 0.0 }); }, "DATEAUTORISATION",
+        QStringLiteral("Client résident sans date d'autorisation."),
+        [](Sample &s) {
+            s.invoice.typeIdClient = QStringLiteral("4");
+            s.invoice.identifiantClient = QStringLiteral("EXT00000FR09");
+            s.invoice.dateAutorisation = QVariant();
+        } },
+    { "authorisation-date-after", "authorised the day after", [](Sample &s) { s.invoice.dateAutorisation = day(2008, 3, 6); },
+        "DATEAUTORISATION", QStringLiteral("Autorisation du 06/03/2008, postérieure à la facture du 05/03/2008."),
+        [](Sample &s) { s.invoice.dateAutorisation = QVariant::fromValue(TimeStamp { DateTime::encodeDate(2008, 3, 5) + 0.9 }); } },
+    { "negative-amount", "a credit note's VAT", [](Sample &s) { s.invoice.montantTva = -204.3; }, "MONTANTTVA",
+        QStringLiteral("Montant TVA négatif : -204,300."), [](Sample &s) { s.invoice.montantTva = -0.0; } },
+    { "fodec-amount", "two millimes off", [](Sample &s) { s.invoice.montantFodec = 10.002; }, "MONTANTFODEC",
+        QStringLiteral("Montant FODEC de 10,002 ; le taux de 1 % appliqué à 1 000,000 donne 10,000."),
+        [](Sample &s) { s.invoice.montantFodec = 10.001; } },
+    { "duty-amount", "rate changed afterwards", [](Sample &s) { s.invoice.tauxDroitConsommation = 10.0; }, "MONTANTDROITCONSOMMATION",
+        QStringLiteral("Montant du droit de consommation de 125,000 ; le taux de 10 % appliqué à 1 000,000 donne 100,000."),
+        [](Sample &s) {
+            s.invoice.prixVente = 250.5;
+            s.invoice.tauxDroitConsommation = 12.5;
+            s.invoice.montantDroitConsommation = 31.313; // typed rounded: half a millime off
+        } },
+    { "vat-amount", "computed without the duty", [](Sample &s) { s.invoice.montantTva = 181.8; }, "MONTANTTVA",
+        QStringLiteral("Montant TVA de 181,800 ; le taux de 18 % appliqué à 1 135,000 (H.T, FODEC et droit de consommation) donne "
+                       "204,300."),
+        [](Sample &s) { s.invoice.montantTva = 204.301; } },
+    { "totals-rounding", "the unrounded sum rounds one millime off",
+        [](Sample &s) {
+            s.totals.montantTva = 182.479375;
+            s.totals.writtenTva = 182480;
+        },
+        "MONTANTTVA",
+        QStringLiteral("Le total TVA de la ligne TF (182,479) diffère de 1 millime de la somme des lignes DF (182,480) : il est calculé "
+                       "sur les montants non arrondis des factures."),
+        [](Sample &s) {
+            s.totals.montantTva = 182.4796;
+            s.totals.writtenTva = 182480;
+        } },
+};
+
 } // namespace
 
 // Each check of the table on the sample changed to fail it, with its field
 // and message, and on a near case it lets through.
 TEST(DeclarationChecks, EachCheckFailsAndPasses)
 {
-    const QList<Case> cases = {
-        { "quarter-text", "typed quarter", [](Sample &s) { s.declared.quarterText = QStringLiteral("t1"); }, "TRIMESTRE",
-            QStringLiteral("Trimestre « t1 » : T1, T2, T3 ou T4 attendu."), [](Sample &s) { s.declared.quarterText = QStringLiteral("T4"); } },
-        { "company-identifier", "six digits", [](Sample &s) { s.declared.identifiant = QStringLiteral("012345"); }, "IDENTIFIANT",
-            QStringLiteral("Matricule fiscal de la société « 012345 » : 7 chiffres attendus."),
-            [](Sample &s) { s.declared.identifiant = QStringLiteral("9999999"); } },
-        { "company-identifier", "a letter", [](Sample &s) { s.declared.identifiant = QStringLiteral("012345X"); }, "IDENTIFIANT",
-            QStringLiteral("Matricule fiscal de la société « 012345X » : 7 chiffres attendus."), nullptr },
-        { "company-key", "I is no key", [](Sample &s) { s.declared.cle = QStringLiteral("I"); }, "CLE",
-            QStringLiteral("Clé du matricule de la société « I » : une lettre de A à Z, sauf I, O et U, attendue."),
-            [](Sample &s) { s.declared.cle = QStringLiteral("Z"); } },
-        { "company-key", "lower case", [](Sample &s) { s.declared.cle = QStringLiteral("a"); }, "CLE",
-            QStringLiteral("Clé du matricule de la société « a » : une lettre de A à Z, sauf I, O et U, attendue."), nullptr },
-        { "company-establishment", "blank-padded", [](Sample &s) { s.declared.etab = QStringLiteral("1  "); }, "ETABSECONDAIRE",
-            QStringLiteral("N° d'établissement secondaire de la société « 1   » : 3 chiffres attendus."),
-            [](Sample &s) { s.declared.etab = QStringLiteral("001"); } },
-        { "invoice-date-missing", "null", [](Sample &s) { s.invoice.dateFacture = QVariant(); }, "DATEFACTURE",
-            QStringLiteral("Facture sans date."), nullptr },
-        { "invoice-date-missing", "day zero", [](Sample &s) { s.invoice.dateFacture = QVariant::fromValue(TimeStamp { 0.0 }); },
-            "DATEFACTURE", QStringLiteral("Facture sans date."), [](Sample &s) { s.invoice.dateFacture = day(2008, 1, 1); } },
-        { "invoice-date-quarter", "next quarter", [](Sample &s) { s.invoice.dateFacture = day(2008, 4, 1); }, "DATEFACTURE",
-            QStringLiteral("Facture datée du 01/04/2008, hors du trimestre T1 2008 sous lequel elle est enregistrée."),
-            [](Sample &s) { s.invoice.dateFacture = day(2008, 3, 31); } },
-        { "invoice-date-quarter", "another year", [](Sample &s) { s.invoice.dateFacture = day(2007, 3, 5); }, "DATEFACTURE",
-            QStringLiteral("Facture datée du 05/03/2007, hors du trimestre T1 2008 sous lequel elle est enregistrée."),
-            [](Sample &s) { s.invoice.dateFacture = QVariant(); } }, // a missing date is the other check's
-        { "invoice-number-missing", "blanks", [](Sample &s) { s.invoice.numeroFacture = QStringLiteral("   "); }, "NUMEROFACTURE",
-            QStringLiteral("Facture sans numéro."), [](Sample &s) { s.invoice.numeroFacture = QStringLiteral("0"); } },
-        { "invoice-number-twice", "once more in another quarter",
-            [](Sample &s) {
-                NumberUse use;
-                use.inQuarter.append({ 0, 7, true, QStringLiteral("F-7"), QStringLiteral("CLIENT SEPT") });
-                use.elsewhere = 1;
-                s.numbers.insert(QStringLiteral("F-7"), use);
-            },
-            "NUMEROFACTURE", QStringLiteral("Le numéro de facture « F-7 » figure 2 fois dans l'exercice 2008."),
-            [](Sample &s) {
-                NumberUse use;
-                use.inQuarter.append({ 0, 7, true, QStringLiteral("F-7"), QStringLiteral("CLIENT SEPT") });
-                s.numbers.insert(QStringLiteral("F-7"), use);
-            } },
-        { "client-kind", "none", [](Sample &s) { s.invoice.typeIdClient = QVariant(); }, "TYPEIDCLIENT",
-            QStringLiteral("Type d'identifiant du client «  » : 1, 2, 3 ou 4 attendu."),
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("4");
-                s.invoice.identifiantClient = QStringLiteral("EXT00000FR09");
-            } },
-        { "client-kind", "five", [](Sample &s) { s.invoice.typeIdClient = QStringLiteral("5"); }, "TYPEIDCLIENT",
-            QStringLiteral("Type d'identifiant du client « 5 » : 1, 2, 3 ou 4 attendu."), nullptr },
-        { "client-identifier-empty", "kind 4, blanks",
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("4");
-                s.invoice.identifiantClient = QString(13, QLatin1Char(' '));
-            },
-            "IDENTIFIANTCLIENT", QStringLiteral("Identifiant du client vide."),
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("4");
-                s.invoice.identifiantClient = QStringLiteral("X");
-            } },
-        { "client-mf-length", "imported without its establishment",
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABM"); }, "IDENTIFIANTCLIENT",
-            QStringLiteral("Matricule fiscal du client « 1234567ABM » : 13 caractères attendus (7 chiffres, la clé, le code TVA, la "
-                           "catégorie et 3 chiffres d'établissement)."),
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABM000"); } },
-        { "client-mf-digits", "a letter among the digits", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("12345O7ABM000"); },
-            "IDENTIFIANTCLIENT", QStringLiteral("Matricule fiscal du client « 12345O7ABM000 » : 7 chiffres attendus en tête."),
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("0000000ABM000"); } },
-        { "client-mf-key", "O is no key", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567OBM000"); },
-            "IDENTIFIANTCLIENT",
-            QStringLiteral(
-                "Matricule fiscal du client « 1234567OBM000 » : la clé (8e caractère) doit être une lettre de A à Z, sauf I, O et U."),
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567WBM000"); } },
-        { "client-mf-vat-code", "C is no VAT code", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ACM000"); },
-            "IDENTIFIANTCLIENT",
-            QStringLiteral("Matricule fiscal du client « 1234567ACM000 » : le code TVA (9e caractère) doit être A, B, D, F, N ou P."),
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567APM000"); } },
-        { "client-mf-category", "B is no category", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABB000"); },
-            "IDENTIFIANTCLIENT",
-            QStringLiteral("Matricule fiscal du client « 1234567ABB000 » : la catégorie (10e caractère) doit être M, P, C, N ou E."),
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABN000"); } },
-        { "client-mf-establishment", "a secondary establishment outside category E",
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABM001"); }, "IDENTIFIANTCLIENT",
-            QStringLiteral("Matricule fiscal du client « 1234567ABM001 » : l'établissement (3 derniers caractères) doit être 3 chiffres, 000 "
-                           "sauf pour la catégorie E."),
-            [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABE001"); } },
-        { "client-mf-establishment", "not digits", [](Sample &s) { s.invoice.identifiantClient = QStringLiteral("1234567ABE0X1"); },
-            "IDENTIFIANTCLIENT",
-            QStringLiteral("Matricule fiscal du client « 1234567ABE0X1 » : l'établissement (3 derniers caractères) doit être 3 chiffres, 000 "
-                           "sauf pour la catégorie E."),
-            nullptr },
-        { "client-cin", "seven digits",
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("2");
-                s.invoice.identifiantClient = QStringLiteral("0987654      ");
-            },
-            "IDENTIFIANTCLIENT", QStringLiteral("N° CIN du client « 0987654 » : 8 chiffres attendus."),
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("2");
-                s.invoice.identifiantClient = QStringLiteral("09876543     ");
-            } },
-        { "authorisation-number", "resident without one", [](Sample &s) { s.invoice.numeroAutorisation = QVariant(); }, "NUMEROAUTORISATION",
-            QStringLiteral("Client résident sans numéro d'autorisation."),
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("4");
-                s.invoice.identifiantClient = QStringLiteral("EXT00000FR09");
-                s.invoice.numeroAutorisation = QVariant();
-            } },
-        { "authorisation-date-missing", "the form's zero date",
-            [](Sample &s) { s.invoice.dateAutorisation = QVariant::fromValue(TimeStamp { 0.0 }); }, "DATEAUTORISATION",
-            QStringLiteral("Client résident sans date d'autorisation."),
-            [](Sample &s) {
-                s.invoice.typeIdClient = QStringLiteral("4");
-                s.invoice.identifiantClient = QStringLiteral("EXT00000FR09");
-                s.invoice.dateAutorisation = QVariant();
-            } },
-        { "authorisation-date-after", "authorised the day after", [](Sample &s) { s.invoice.dateAutorisation = day(2008, 3, 6); },
-            "DATEAUTORISATION", QStringLiteral("Autorisation du 06/03/2008, postérieure à la facture du 05/03/2008."),
-            [](Sample &s) { s.invoice.dateAutorisation = QVariant::fromValue(TimeStamp { DateTime::encodeDate(2008, 3, 5) + 0.9 }); } },
-        { "negative-amount", "a credit note's VAT", [](Sample &s) { s.invoice.montantTva = -204.3; }, "MONTANTTVA",
-            QStringLiteral("Montant TVA négatif : -204,300."), [](Sample &s) { s.invoice.montantTva = -0.0; } },
-        { "fodec-amount", "two millimes off", [](Sample &s) { s.invoice.montantFodec = 10.002; }, "MONTANTFODEC",
-            QStringLiteral("Montant FODEC de 10,002 ; le taux de 1 % appliqué à 1 000,000 donne 10,000."),
-            [](Sample &s) { s.invoice.montantFodec = 10.001; } },
-        { "duty-amount", "rate changed afterwards", [](Sample &s) { s.invoice.tauxDroitConsommation = 10.0; }, "MONTANTDROITCONSOMMATION",
-            QStringLiteral("Montant du droit de consommation de 125,000 ; le taux de 10 % appliqué à 1 000,000 donne 100,000."),
-            [](Sample &s) {
-                s.invoice.prixVente = 250.5;
-                s.invoice.tauxDroitConsommation = 12.5;
-                s.invoice.montantDroitConsommation = 31.313; // typed rounded: half a millime off
-            } },
-        { "vat-amount", "computed without the duty", [](Sample &s) { s.invoice.montantTva = 181.8; }, "MONTANTTVA",
-            QStringLiteral("Montant TVA de 181,800 ; le taux de 18 % appliqué à 1 135,000 (H.T, FODEC et droit de consommation) donne "
-                           "204,300."),
-            [](Sample &s) { s.invoice.montantTva = 204.301; } },
-        { "totals-rounding", "the unrounded sum rounds one millime off",
-            [](Sample &s) {
-                s.totals.montantTva = 182.479375;
-                s.totals.writtenTva = 182480;
-            },
-            "MONTANTTVA",
-            QStringLiteral("Le total TVA de la ligne TF (182,479) diffère de 1 millime de la somme des lignes DF (182,480) : il est calculé "
-                           "sur les montants non arrondis des factures."),
-            [](Sample &s) {
-                s.totals.montantTva = 182.4796;
-                s.totals.writtenTva = 182480;
-            } },
-    };
-
     // The sample passes them all.
     const Sample sound;
     for (const Check &check : checks())
         EXPECT_TRUE(run(check, sound).isEmpty()) << check.id << ": " << run(check, sound).value(0).message.toStdString();
 
     QSet<QString> failed, passed;
-    for (const Case &c : cases) {
+    for (const Case &c : CheckCases) {
         SCOPED_TRACE(std::string(c.check) + ", " + c.name);
         const Check *check = findCheck(QString::fromLatin1(c.check));
         ASSERT_NE(check, nullptr);

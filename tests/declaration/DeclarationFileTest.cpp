@@ -84,21 +84,10 @@ int historyCount(TestDatabase &db)
     return db.scalar(QStringLiteral("select count(*) from HISTORIQUE_DECLARATION")).toInt();
 }
 
-} // namespace
-
-// A quarter holding demonstration invoices, invoices imported from a text
-// file (their client identifiers stored without padding) and one typed
-// through the invoice form: every record of every quarter has 331
-// characters, written by the window's generation and by kestra-cli declare,
-// and an imported record's fields stand at their positions.
-TEST(DeclarationFile, EveryRecordHas331CharactersWhereverTheInvoicesCameFrom)
+// Imports the month's invoices of the text export with kestra-cli, under
+// the placeholder key its stamping replaces.
+void importMonthlyInvoices(const TestDatabase &db, const QString &year)
 {
-    TestDatabase db;
-    DemoData::insert(db.connection());
-    const QString year = db.scalar(QStringLiteral("select EXERCICE from SOCIETE")).toString();
-    db.connection().close();
-
-    // Imported: the month's invoices, as an office's export gives them.
     QTemporaryDir work;
     const QString fixtures = QStringLiteral(KESTRA_FIXTURES_DIR "/importscreen/");
     const QString templateFile = work.filePath(QStringLiteral("factures.imp"));
@@ -122,6 +111,66 @@ TEST(DeclarationFile, EveryRecordHas331CharactersWhereverTheInvoicesCameFrom)
     // The row without a date is refused, as its date gives its quarter.
     ASSERT_EQ(imported.rc, 3) << imported.err.toStdString() << imported.out.toStdString();
     ASSERT_TRUE(imported.out.contains(QStringLiteral("Lignes insérées : 3"))) << imported.out.toStdString();
+}
+
+// The company's invoices counted by quarter, as "T1: 12".
+QStringList invoicesByQuarter(Connection &connection)
+{
+    QStringList counts;
+    Query q(connection, QStringLiteral("select TRIMESTRE, count(*) from FACTURE where IDENTIFIANT = '0123456AM000' group by 1 order by 1"));
+    for (const Row &r : q.fetchAll())
+        counts << QStringLiteral("T%1: %2").arg(r.value(0).toInt()).arg(r.value(1).toInt());
+    return counts;
+}
+
+// A quarter of rows invoices of the company, numbered from 1, committed.
+void insertQuarterOfInvoices(TestDatabase &db, int rows)
+{
+    Query q(db.connection(),
+        QStringLiteral("insert into FACTURE (IDENTIFIANT, EXERCICE, TRIMESTRE, NUMEROORDRE, NUMEROFACTURE, DATEFACTURE, TYPEIDCLIENT, "
+                       "IDENTIFIANTCLIENT, NOMPRENOMCLIENT, ADRESSECLIENT, NUMEROAUTORISATION, DATEAUTORISATION, PRIXVENTE, TAUXFODEC, "
+                       "MONTANTFODEC, TAUXDROITCONSOMMATION, MONTANTDROITCONSOMMATION, TAUXTVA, MONTANTTVA) values ('0123456AM000', "
+                       "2008, 1, :n, :f, :d, '1', '1234567ABM000', :c, 'RUE', 'AUT', '2007-01-01', :p, 1, :fodec, 0, 0, 19, :tva)"));
+    for (int i = 1; i <= rows; ++i) {
+        q.setParam(QStringLiteral("n"), i);
+        q.setParam(QStringLiteral("f"), QStringLiteral("F%1").arg(i));
+        q.setParam(QStringLiteral("d"), QVariant::fromValue(TimeStamp { DateTime::encodeDate(2008, 1, 1) + i % 90 }));
+        q.setParam(QStringLiteral("c"), QStringLiteral("CLIENT %1").arg(i % 500));
+        q.setParam(QStringLiteral("p"), 1000.0 + i);
+        q.setParam(QStringLiteral("fodec"), (1000.0 + i) / 100);
+        q.setParam(QStringLiteral("tva"), (1000.0 + i + (1000.0 + i) / 100) * 19 / 100);
+        q.execute();
+    }
+    db.connection().commit();
+}
+
+// kestra-cli declare started on the first quarter of 2008 into out.
+void startDeclare(QProcess &p, const TestDatabase &db, const QString &out)
+{
+    QDir().mkpath(out);
+    p.start(QStringLiteral(KESTRA_CLI),
+        { QStringLiteral("declare"), QStringLiteral("--db"), db.directory(), QStringLiteral("--company"), QStringLiteral("0123456AM000"),
+            QStringLiteral("--year"), QStringLiteral("2008"), QStringLiteral("--quarter"), QStringLiteral("T1"), QStringLiteral("--out"),
+            out });
+    EXPECT_TRUE(p.waitForStarted());
+}
+
+} // namespace
+
+// A quarter holding demonstration invoices, invoices imported from a text
+// file (their client identifiers stored without padding) and one typed
+// through the invoice form: every record of every quarter has 331
+// characters, written by the window's generation and by kestra-cli declare,
+// and an imported record's fields stand at their positions.
+TEST(DeclarationFile, EveryRecordHas331CharactersWhereverTheInvoicesCameFrom)
+{
+    TestDatabase db;
+    DemoData::insert(db.connection());
+    const QString year = db.scalar(QStringLiteral("select EXERCICE from SOCIETE")).toString();
+    db.connection().close();
+
+    // Imported: the month's invoices, as an office's export gives them.
+    ASSERT_NO_FATAL_FAILURE(importMonthlyInvoices(db, year));
 
     // Typed: one invoice of the first quarter, from the keyboard.
     RunningProgram program(db.path());
@@ -137,14 +186,7 @@ TEST(DeclarationFile, EveryRecordHas331CharactersWhereverTheInvoicesCameFrom)
     typeAndEnter(QString()); // OK
     ASSERT_EQ(module.invoices->state(), DataSetState::Browse);
 
-    const QStringList origins = [&] {
-        QStringList counts;
-        Query q(*module.connection,
-            QStringLiteral("select TRIMESTRE, count(*) from FACTURE where IDENTIFIANT = '0123456AM000' group by 1 order by 1"));
-        for (const Row &r : q.fetchAll())
-            counts << QStringLiteral("T%1: %2").arg(r.value(0).toInt()).arg(r.value(1).toInt());
-        return counts;
-    }();
+    const QStringList origins = invoicesByQuarter(*module.connection);
     // Ten demonstration invoices a quarter, one imported in each of the
     // first three, and the typed one in the first.
     EXPECT_EQ(origins, (QStringList { "T1: 12", "T2: 11", "T3: 11", "T4: 10" })) << origins.join(QLatin1Char(' ')).toStdString();
@@ -250,39 +292,14 @@ TEST(DeclarationFile, AKilledGenerationLeavesTheEarlierFileOrNone)
     TestDatabase db;
     db.exec(QStringLiteral("insert into SOCIETE (IDENTIFIANT, CLE, CATEGORIE, ETABSECONDAIRE, RAISON_SOCIALE, EXERCICE) "
                            "values ('0123456', 'A', 'M', '000', 'SOCIETE A', 2008)"));
-    {
-        Query q(db.connection(),
-            QStringLiteral("insert into FACTURE (IDENTIFIANT, EXERCICE, TRIMESTRE, NUMEROORDRE, NUMEROFACTURE, DATEFACTURE, TYPEIDCLIENT, "
-                           "IDENTIFIANTCLIENT, NOMPRENOMCLIENT, ADRESSECLIENT, NUMEROAUTORISATION, DATEAUTORISATION, PRIXVENTE, TAUXFODEC, "
-                           "MONTANTFODEC, TAUXDROITCONSOMMATION, MONTANTDROITCONSOMMATION, TAUXTVA, MONTANTTVA) values ('0123456AM000', "
-                           "2008, 1, :n, :f, :d, '1', '1234567ABM000', :c, 'RUE', 'AUT', '2007-01-01', :p, 1, :fodec, 0, 0, 19, :tva)"));
-        for (int i = 1; i <= Rows; ++i) {
-            q.setParam(QStringLiteral("n"), i);
-            q.setParam(QStringLiteral("f"), QStringLiteral("F%1").arg(i));
-            q.setParam(QStringLiteral("d"), QVariant::fromValue(TimeStamp { DateTime::encodeDate(2008, 1, 1) + i % 90 }));
-            q.setParam(QStringLiteral("c"), QStringLiteral("CLIENT %1").arg(i % 500));
-            q.setParam(QStringLiteral("p"), 1000.0 + i);
-            q.setParam(QStringLiteral("fodec"), (1000.0 + i) / 100);
-            q.setParam(QStringLiteral("tva"), (1000.0 + i + (1000.0 + i) / 100) * 19 / 100);
-            q.execute();
-        }
-        db.connection().commit();
-    }
+    insertQuarterOfInvoices(db, Rows);
     db.connection().close();
     QTemporaryDir dirs;
-    auto declare = [&](QProcess &p, const QString &out) {
-        QDir().mkpath(out);
-        p.start(QStringLiteral(KESTRA_CLI),
-            { QStringLiteral("declare"), QStringLiteral("--db"), db.directory(), QStringLiteral("--company"), QStringLiteral("0123456AM000"),
-                QStringLiteral("--year"), QStringLiteral("2008"), QStringLiteral("--quarter"), QStringLiteral("T1"), QStringLiteral("--out"),
-                out });
-        EXPECT_TRUE(p.waitForStarted());
-    };
 
     // The earlier file, then the register corrected: the new file differs.
     const QString first = dirs.filePath(QStringLiteral("first"));
     QProcess earlierRun;
-    declare(earlierRun, first);
+    startDeclare(earlierRun, db, first);
     ASSERT_TRUE(earlierRun.waitForFinished(600000));
     ASSERT_EQ(earlierRun.exitCode(), 0) << earlierRun.readAllStandardError().toStdString();
     const QByteArray earlier = readBytes(first + QStringLiteral("/FAC_T1_08"));
@@ -297,7 +314,7 @@ TEST(DeclarationFile, AKilledGenerationLeavesTheEarlierFileOrNone)
     QElapsedTimer clock;
     QProcess full;
     clock.start();
-    declare(full, whole);
+    startDeclare(full, db, whole);
     ASSERT_TRUE(full.waitForFinished(600000));
     const qint64 duration = clock.elapsed();
     ASSERT_EQ(full.exitCode(), 0) << full.readAllStandardError().toStdString();
@@ -317,7 +334,7 @@ TEST(DeclarationFile, AKilledGenerationLeavesTheEarlierFileOrNone)
                 f.write(earlier);
             }
             QProcess p;
-            declare(p, out);
+            startDeclare(p, db, out);
             QThread::msleep(qMax<qint64>(1, qint64(duration * at)));
             ::kill(pid_t(p.processId()), SIGKILL);
             p.waitForFinished();

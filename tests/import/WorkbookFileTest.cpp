@@ -88,6 +88,56 @@ struct Opened
     XlsWorkSheet *sheet(int i = 0) { return file.workSheet(i); }
 };
 
+// A text of count numbered lines, long enough to cross CONTINUE records.
+QString longText(const char *line, int count, int digits)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString::fromUtf8(line).arg(i, digits, 10, QLatin1Char('0'));
+    return text;
+}
+
+// What cells of the first sheet of cells.xls read as.
+struct LibreOfficeCell
+{
+    const char *cell;
+    const char *kind;
+    QString text;
+};
+const LibreOfficeCell LibreOfficeCells[] = {
+    { "B1", "string", QStringLiteral("Bonjour") },
+    { "B2", "string", QStringLiteral("Gabès Ñandú") },
+    { "B3", "string", QStringLiteral("Ελληνικά") },
+    { "B4", "string", longText("Ligne %1 du long texte; ", 360, 4) }, // over CONTINUE records, 8-bit
+    { "B5", "string", longText("Κείμενο %1 αλφα βήτα; ", 220, 3) }, // over CONTINUE records, UTF-16
+    { "B6", "number", QStringLiteral("42") },
+    { "B7", "number", QStringLiteral("-17") },
+    { "B8", "number", QStringLiteral("12,5") },
+    { "B9", "number", QStringLiteral("0,01") },
+    { "B10", "number", QStringLiteral("1E20") },
+    { "B11", "number", QStringLiteral("1,5E-9") },
+    { "B12", "number", QStringLiteral("3,14159265358979") },
+    { "B13", "datetime", QStringLiteral("15/03/2024") }, // dd/mm/yyyy
+    { "B14", "datetime", QStringLiteral("15/03/2024") }, // yyyy-mm-dd: the settings' date format wins
+    { "B15", "datetime", QStringLiteral("15/03/2024 13:45:30") },
+    { "B16", "datetime", QStringLiteral("13:45:30") },
+    { "B17", "number", QStringLiteral("-1234,5") }, // #,##0.00;[RED]-#,##0.00
+    { "B18", "boolean", QStringLiteral("true") },
+    { "B19", "boolean", QStringLiteral("false") },
+    { "B20", "formula", QStringLiteral("84") },
+    { "B22", "formula", QStringLiteral("True") },
+    { "B23", "formula", QString() }, // =1/0
+    { "B24", "formula", QStringLiteral("45367") }, // a date by its format, a number by its formula
+    { "B25", "number", QStringLiteral("1") }, // MULRK
+    { "E25", "number", QStringLiteral("4,5") },
+    { "F25", "number", QStringLiteral("-5") },
+    { "B26", "other", QString() }, // MULBLANK
+    { "E26", "other", QString() },
+    { "F26", "number", QStringLiteral("7") },
+    { "C27", "formula", QStringLiteral("1") }, // shared formula =B27*10+1
+    { "C30", "formula", QStringLiteral("31") },
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- a workbook LibreOffice wrote
@@ -96,7 +146,7 @@ TEST_F(XlsReader, LibreOfficeWorkbookCellsAndTexts)
 {
     const QByteArray bytes = fileBytes(fixture("cells.xls"));
     ASSERT_FALSE(bytes.isEmpty());
-    // The records the cases below stand on are really in the file.
+    // The records the cases of LibreOfficeCells stand on are really in the file.
     const QMap<quint16, int> counts = S::recordCounts(Xls::workbookStream(bytes));
     EXPECT_EQ(counts.value(XlsRecordId::Sst), 1);
     EXPECT_GE(counts.value(XlsRecordId::Continue), 2);
@@ -116,53 +166,8 @@ TEST_F(XlsReader, LibreOfficeWorkbookCellsAndTexts)
     EXPECT_EQ(file.workSheetIndex(QStringLiteral("feuil2")), 1);
     EXPECT_EQ(file.workSheetIndex(QStringLiteral("Feuil9")), -1);
 
-    QString longLatin, longGreek;
-    for (int i = 0; i < 360; ++i)
-        longLatin += QStringLiteral("Ligne %1 du long texte; ").arg(i, 4, 10, QLatin1Char('0'));
-    for (int i = 0; i < 220; ++i)
-        longGreek += QStringLiteral("Κείμενο %1 αλφα βήτα; ").arg(i, 3, 10, QLatin1Char('0'));
-
-    struct Case
-    {
-        const char *cell;
-        const char *kind;
-        QString text;
-    };
-    const Case cases[] = {
-        { "B1", "string", QStringLiteral("Bonjour") },
-        { "B2", "string", QStringLiteral("Gabès Ñandú") },
-        { "B3", "string", QStringLiteral("Ελληνικά") },
-        { "B4", "string", longLatin }, // over CONTINUE records, 8-bit
-        { "B5", "string", longGreek }, // over CONTINUE records, UTF-16
-        { "B6", "number", QStringLiteral("42") },
-        { "B7", "number", QStringLiteral("-17") },
-        { "B8", "number", QStringLiteral("12,5") },
-        { "B9", "number", QStringLiteral("0,01") },
-        { "B10", "number", QStringLiteral("1E20") },
-        { "B11", "number", QStringLiteral("1,5E-9") },
-        { "B12", "number", QStringLiteral("3,14159265358979") },
-        { "B13", "datetime", QStringLiteral("15/03/2024") }, // dd/mm/yyyy
-        { "B14", "datetime", QStringLiteral("15/03/2024") }, // yyyy-mm-dd: the settings' date format wins
-        { "B15", "datetime", QStringLiteral("15/03/2024 13:45:30") },
-        { "B16", "datetime", QStringLiteral("13:45:30") },
-        { "B17", "number", QStringLiteral("-1234,5") }, // #,##0.00;[RED]-#,##0.00
-        { "B18", "boolean", QStringLiteral("true") },
-        { "B19", "boolean", QStringLiteral("false") },
-        { "B20", "formula", QStringLiteral("84") },
-        { "B22", "formula", QStringLiteral("True") },
-        { "B23", "formula", QString() }, // =1/0
-        { "B24", "formula", QStringLiteral("45367") }, // a date by its format, a number by its formula
-        { "B25", "number", QStringLiteral("1") }, // MULRK
-        { "E25", "number", QStringLiteral("4,5") },
-        { "F25", "number", QStringLiteral("-5") },
-        { "B26", "other", QString() }, // MULBLANK
-        { "E26", "other", QString() },
-        { "F26", "number", QStringLiteral("7") },
-        { "C27", "formula", QStringLiteral("1") }, // shared formula =B27*10+1
-        { "C30", "formula", QStringLiteral("31") },
-    };
     XlsWorkSheet *sheet = file.workSheet(0);
-    for (const Case &c : cases) {
+    for (const LibreOfficeCell &c : LibreOfficeCells) {
         const QString name = QLatin1String(c.cell);
         const int col = name[0].unicode() - 'A';
         const int row = name.mid(1).toInt() - 1;

@@ -210,6 +210,57 @@ TEST_F(ZipWorkbook, KindToldByContentNotByName)
 
 // ---------------------------------------------------------------- what LibreOffice does not write
 
+namespace {
+
+// What each cell of XlsxCellsByType's sheet reads as, by row and column
+// counted from 0.
+struct XlsxCell
+{
+    int row, col;
+    const char *kind;
+    QString text;
+};
+const XlsxCell XlsxCells[] = {
+    { 0, 0, "string", QStringLiteral("plain") },
+    { 0, 1, "string", QStringLiteral("rich text ") },
+    { 0, 2, "string", QStringLiteral("Ruby") }, // the phonetic reading is no text
+    { 0, 3, "string", QStringLiteral("line\r\nend _x000D_ é") },
+    { 0, 4, "string", QString() },
+    { 1, 0, "number", QStringLiteral("42") },
+    { 1, 1, "number", QStringLiteral("-0,0015") },
+    { 1, 2, "number", QStringLiteral("7") },
+    { 1, 3, "string", QStringLiteral("12abc") }, // no number: kept as the text it is
+    { 1, 4, "number", QStringLiteral("3") }, // a cell format beyond the table
+    { 2, 0, "datetime", QStringLiteral("15/03/2024") },
+    { 2, 1, "datetime", QStringLiteral("15/03/2024 12:00:00") },
+    { 2, 2, "number", QStringLiteral("45366") },
+    { 2, 3, "datetime", QStringLiteral("12:00:00") },
+    { 2, 4, "datetime", QStringLiteral("15/03/2024 12:00:00") }, // an ISO date
+    { 2, 5, "datetime", QStringLiteral("15/03/2024") },
+    { 2, 6, "string", QStringLiteral("15 mars") },
+    { 3, 0, "boolean", QStringLiteral("true") },
+    { 3, 1, "boolean", QStringLiteral("false") },
+    { 3, 2, "boolean", QStringLiteral("#DIV/0!") },
+    { 3, 3, "boolean", QStringLiteral("#N/A") },
+    { 3, 4, "string", QStringLiteral("#SPILL!") }, // an error this program does not know
+    { 4, 0, "string", QStringLiteral("inline") },
+    { 4, 1, "string", QStringLiteral("inruns") },
+    { 4, 2, "string", QStringLiteral("a str") },
+    { 4, 3, "string", QStringLiteral("<cdata>") },
+    { 5, 0, "formula", QStringLiteral("2") },
+    { 5, 1, "formula", QStringLiteral("x") },
+    { 5, 2, "formula", QStringLiteral("True") },
+    { 5, 3, "formula", QString() }, // an error result, as in .xls
+    { 5, 4, "formula", QString() }, // no cached result
+    { 5, 5, "formula", QStringLiteral("45366") }, // never a date, as in .xls
+    { 5, 6, "formula", QStringLiteral("plain") },
+    { 6, 0, "other", QString() }, // formatted, empty
+    { 6, 1, "other", QString() },
+    { 6, 2, "other", QString() },
+};
+
+} // namespace
+
 TEST_F(ZipWorkbook, XlsxCellsByType)
 {
     // Cell formats: 1 a built-in date, 2 a custom date mask, 3 a mask whose
@@ -245,51 +296,7 @@ TEST_F(ZipWorkbook, XlsxCellsByType)
           "<c r=\"G6\" t=\"s\"><f>A1</f><v>0</v></c></row>"
           "<row r=\"7\"><c r=\"A7\" s=\"1\"/><c r=\"B7\" t=\"s\"><v/></c><c r=\"C7\"></c></row>";
     Opened wb(ZipTest::xlsx({ sheet }, strings, xfs, formats));
-    struct Case
-    {
-        int row, col;
-        const char *kind;
-        QString text;
-    };
-    const Case cases[] = {
-        { 0, 0, "string", QStringLiteral("plain") },
-        { 0, 1, "string", QStringLiteral("rich text ") },
-        { 0, 2, "string", QStringLiteral("Ruby") }, // the phonetic reading is no text
-        { 0, 3, "string", QStringLiteral("line\r\nend _x000D_ é") },
-        { 0, 4, "string", QString() },
-        { 1, 0, "number", QStringLiteral("42") },
-        { 1, 1, "number", QStringLiteral("-0,0015") },
-        { 1, 2, "number", QStringLiteral("7") },
-        { 1, 3, "string", QStringLiteral("12abc") }, // no number: kept as the text it is
-        { 1, 4, "number", QStringLiteral("3") }, // a cell format beyond the table
-        { 2, 0, "datetime", QStringLiteral("15/03/2024") },
-        { 2, 1, "datetime", QStringLiteral("15/03/2024 12:00:00") },
-        { 2, 2, "number", QStringLiteral("45366") },
-        { 2, 3, "datetime", QStringLiteral("12:00:00") },
-        { 2, 4, "datetime", QStringLiteral("15/03/2024 12:00:00") }, // an ISO date
-        { 2, 5, "datetime", QStringLiteral("15/03/2024") },
-        { 2, 6, "string", QStringLiteral("15 mars") },
-        { 3, 0, "boolean", QStringLiteral("true") },
-        { 3, 1, "boolean", QStringLiteral("false") },
-        { 3, 2, "boolean", QStringLiteral("#DIV/0!") },
-        { 3, 3, "boolean", QStringLiteral("#N/A") },
-        { 3, 4, "string", QStringLiteral("#SPILL!") }, // an error this program does not know
-        { 4, 0, "string", QStringLiteral("inline") },
-        { 4, 1, "string", QStringLiteral("inruns") },
-        { 4, 2, "string", QStringLiteral("a str") },
-        { 4, 3, "string", QStringLiteral("<cdata>") },
-        { 5, 0, "formula", QStringLiteral("2") },
-        { 5, 1, "formula", QStringLiteral("x") },
-        { 5, 2, "formula", QStringLiteral("True") },
-        { 5, 3, "formula", QString() }, // an error result, as in .xls
-        { 5, 4, "formula", QString() }, // no cached result
-        { 5, 5, "formula", QStringLiteral("45366") }, // never a date, as in .xls
-        { 5, 6, "formula", QStringLiteral("plain") },
-        { 6, 0, "other", QString() }, // formatted, empty
-        { 6, 1, "other", QString() },
-        { 6, 2, "other", QString() },
-    };
-    for (const Case &c : cases) {
+    for (const XlsxCell &c : XlsxCells) {
         SCOPED_TRACE(Xls::cellName(c.row, c.col).toStdString());
         EXPECT_EQ(wb.kind(0, c.row, c.col), QLatin1String(c.kind));
         EXPECT_EQ(wb.text(0, c.row, c.col), c.text);
@@ -679,6 +686,145 @@ bool close(double a, double b, double tolerance)
     return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
 }
 
+// The corpus held against the other reader's dumps, one workbook at a time:
+// what disagrees fails (the first five of a workbook are told), and what
+// the two readers read differently on purpose is counted.
+class ReferenceComparison
+{
+public:
+    int compared = 0, formulaErrors = 0, formulaDates = 0, escapes = 0, durations = 0;
+    // Where the date test of .xls workbooks and the other reader's disagree.
+    int numbersAsDates = 0, datesAsNumbers = 0;
+
+    // The workbook's sheets and cells against its dump, line by line.
+    void compareWorkbook(WorkbookFile &file, const QString &name, QTextStream &in)
+    {
+        m_name = name;
+        m_mismatches = 0;
+        QSet<QString> listed;
+        int sheets = 0;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            const QStringList f = line.split(u'\t');
+            if (line.startsWith(QLatin1String("OPENPYXL_ERROR")) || line.startsWith(u'#'))
+                continue;
+            if (line.startsWith(QLatin1String("SHEET "))) {
+                const int index = f[0].mid(6).toInt();
+                if (file.workSheetName(index) != pythonString(f.value(1)))
+                    mismatch(QStringLiteral("sheet %1 named %2, not %3").arg(index).arg(file.workSheetName(index), f.value(1)));
+                ++sheets;
+                continue;
+            }
+            if (f.size() < 5)
+                continue;
+            const int s = f[0].toInt(), row = f[1].toInt(), col = f[2].toInt();
+            listed.insert(QStringLiteral("%1/%2/%3").arg(s).arg(row).arg(col));
+            compareCell(file, s, row, col, f[3], f.mid(4).join(u'\t'));
+        }
+        // The other reader knows no strict workbook: it saw none of its sheets.
+        if (sheets == 0 && file.workSheetCount() > 0) {
+            std::cout << "[ corpus   ] " << name.toStdString() << ": no sheet in the reference dump, " << file.workSheetCount()
+                      << " read here" << std::endl;
+            return;
+        }
+        EXPECT_EQ(sheets, file.workSheetCount());
+        expectNothingUnlisted(file, listed);
+    }
+
+private:
+    void mismatch(const QString &what)
+    {
+        if (++m_mismatches <= 5)
+            ADD_FAILURE() << m_name.toStdString() << " " << what.toStdString();
+    }
+
+    // One cell of the dump: its sheet, row and column, its type letter and
+    // its value as the other reader prints it.
+    void compareCell(WorkbookFile &file, int s, int row, int col, const QString &type, const QString &value)
+    {
+        const QString where = QStringLiteral("sheet %1 %2").arg(s).arg(ZipWorkbookLimits::cellName(row, col));
+        XlsWorkSheet *sheet = file.workSheet(s);
+        BiffCell *cell = sheet && row <= 65535 && col <= 255 ? sheet->cell(row, col) : nullptr;
+        if (!cell) {
+            mismatch(where + QStringLiteral(" missing, expected ") + value);
+            return;
+        }
+        ++compared;
+        if (type == QLatin1String("n")) {
+            double number = 0;
+            if (!cellNumber(cell, number, false) || !close(number, value.toDouble(), 1e-12))
+                mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
+            else if (cell->kind() == XlsCellKind::DateTime)
+                ++numbersAsDates;
+        } else if (type == QLatin1String("s")) {
+            compareText(cell, value, where);
+        } else if (type == QLatin1String("b")) {
+            const QVariant v = cell->variant();
+            if (v.typeId() != QMetaType::Bool || v.toBool() != (value == QLatin1String("True")))
+                mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
+        } else if (type == QLatin1String("d")) {
+            compareDate(cell, value, where);
+        } else if (type == QLatin1String("e")) {
+            if (cell->isFormula() && !cell->asFormula()->cachedResult().isValid())
+                ++formulaErrors; // a formula's error reads as empty, as in .xls
+            else if (cell->text() != pythonString(value))
+                mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
+        }
+    }
+
+    void compareText(BiffCell *cell, const QString &value, const QString &where)
+    {
+        const QString expected = pythonString(value);
+        if (cell->text() == expected)
+            return;
+        // The other reader leaves the format's "_xHHHH_" escapes as
+        // they stand; Excel shows, and this reader reads, the character.
+        static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+        QString unescaped = expected;
+        for (QRegularExpressionMatch m = escape.match(unescaped); m.hasMatch(); m = escape.match(unescaped, m.capturedStart() + 1))
+            unescaped.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toUInt(nullptr, 16))));
+        if (cell->text() == unescaped)
+            ++escapes;
+        else
+            mismatch(where + QStringLiteral(" reads [") + cell->text() + QStringLiteral("], expected ") + value);
+    }
+
+    void compareDate(BiffCell *cell, const QString &value, const QString &where)
+    {
+        double days = 0, number = 0;
+        // A duration ([h]:mm:ss) is a count of days, on no date
+        // system; read as a date-time by the .xls rule.
+        const bool duration = value.startsWith(QLatin1String("datetime.timedelta"));
+        if (duration && pythonDays(value, days) && cellNumber(cell, number, false) && close(number, days, 1e-8))
+            ++durations;
+        else if (!pythonDays(value, days) || !cellNumber(cell, number, true) || !close(number, days, 1e-8))
+            mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
+        else if (cell->isFormula())
+            ++formulaDates; // the same date, shown as a number by the .xls rule for formulas
+        else if (!duration && cell->kind() != XlsCellKind::DateTime)
+            ++datesAsNumbers;
+    }
+
+    // Nothing held here that the other reader does not list.
+    void expectNothingUnlisted(WorkbookFile &file, const QSet<QString> &listed)
+    {
+        for (int s = 0; s < file.workSheetCount(); ++s) {
+            const XlsRowList &rows = file.workSheet(s)->rows();
+            for (int r = 0; r < rows.count(); ++r)
+                for (int c = 0; c < rows.row(r)->count(); ++c) {
+                    BiffCell *cell = rows.row(r)->cell(c);
+                    const bool empty
+                        = cell->kind() == XlsCellKind::Other && (!cell->isFormula() || !cell->asFormula()->cachedResult().isValid());
+                    if (!empty && !listed.contains(QStringLiteral("%1/%2/%3").arg(s).arg(cell->row()).arg(cell->column())))
+                        mismatch(QStringLiteral("sheet %1 %2 holds [%3], not in the reference").arg(s).arg(cell->name(), cell->text()));
+                }
+        }
+    }
+
+    QString m_name;
+    int m_mismatches = 0;
+};
+
 } // namespace
 
 TEST_F(ZipWorkbook, CorpusReadsAsTheReferenceReader)
@@ -707,9 +853,8 @@ TEST_F(ZipWorkbook, CorpusReadsAsTheReferenceReader)
         if (line.split('\t').value(1) == "OK")
             dumped.insert(QString::fromUtf8(line.split('\t').value(0)));
 
-    int read = 0, refused = 0, compared = 0, formulaErrors = 0, formulaDates = 0, escapes = 0, durations = 0;
-    // Where the date test of .xls workbooks and the other reader's disagree.
-    int numbersAsDates = 0, datesAsNumbers = 0;
+    int read = 0, refused = 0;
+    ReferenceComparison reference;
     for (const QString &path : files) {
         const QString name = QFileInfo(path).fileName();
         SCOPED_TRACE(name.toStdString());
@@ -732,106 +877,12 @@ TEST_F(ZipWorkbook, CorpusReadsAsTheReferenceReader)
             continue;
         QTextStream in(&dumpFile);
         in.setEncoding(QStringConverter::Utf8);
-        QSet<QString> listed;
-        int mismatches = 0;
-        auto mismatch = [&](const QString &what) {
-            if (++mismatches <= 5)
-                ADD_FAILURE() << name.toStdString() << " " << what.toStdString();
-        };
-        int sheets = 0;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            const QStringList f = line.split(u'\t');
-            if (line.startsWith(QLatin1String("OPENPYXL_ERROR")) || line.startsWith(u'#'))
-                continue;
-            if (line.startsWith(QLatin1String("SHEET "))) {
-                const int index = f[0].mid(6).toInt();
-                if (file.workSheetName(index) != pythonString(f.value(1)))
-                    mismatch(QStringLiteral("sheet %1 named %2, not %3").arg(index).arg(file.workSheetName(index), f.value(1)));
-                ++sheets;
-                continue;
-            }
-            if (f.size() < 5)
-                continue;
-            const int s = f[0].toInt(), row = f[1].toInt(), col = f[2].toInt();
-            const QString type = f[3], value = f.mid(4).join(u'\t');
-            const QString where = QStringLiteral("sheet %1 %2").arg(s).arg(ZipWorkbookLimits::cellName(row, col));
-            listed.insert(QStringLiteral("%1/%2/%3").arg(s).arg(row).arg(col));
-            XlsWorkSheet *sheet = file.workSheet(s);
-            BiffCell *cell = sheet && row <= 65535 && col <= 255 ? sheet->cell(row, col) : nullptr;
-            if (!cell) {
-                mismatch(where + QStringLiteral(" missing, expected ") + value);
-                continue;
-            }
-            ++compared;
-            double number = 0;
-            if (type == QLatin1String("n")) {
-                if (!cellNumber(cell, number, false) || !close(number, value.toDouble(), 1e-12))
-                    mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
-                else if (cell->kind() == XlsCellKind::DateTime)
-                    ++numbersAsDates;
-            } else if (type == QLatin1String("s")) {
-                const QString expected = pythonString(value);
-                if (cell->text() == expected)
-                    continue;
-                // The other reader leaves the format's "_xHHHH_" escapes as
-                // they stand; Excel shows, and this reader reads, the character.
-                static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-                QString unescaped = expected;
-                for (QRegularExpressionMatch m = escape.match(unescaped); m.hasMatch(); m = escape.match(unescaped, m.capturedStart() + 1))
-                    unescaped.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toUInt(nullptr, 16))));
-                if (cell->text() == unescaped)
-                    ++escapes;
-                else
-                    mismatch(where + QStringLiteral(" reads [") + cell->text() + QStringLiteral("], expected ") + value);
-            } else if (type == QLatin1String("b")) {
-                const QVariant v = cell->variant();
-                if (v.typeId() != QMetaType::Bool || v.toBool() != (value == QLatin1String("True")))
-                    mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
-            } else if (type == QLatin1String("d")) {
-                double days = 0;
-                // A duration ([h]:mm:ss) is a count of days, on no date
-                // system; read as a date-time by the .xls rule.
-                const bool duration = value.startsWith(QLatin1String("datetime.timedelta"));
-                if (duration && pythonDays(value, days) && cellNumber(cell, number, false) && close(number, days, 1e-8))
-                    ++durations;
-                else if (!pythonDays(value, days) || !cellNumber(cell, number, true) || !close(number, days, 1e-8))
-                    mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
-                else if (cell->isFormula())
-                    ++formulaDates; // the same date, shown as a number by the .xls rule for formulas
-                else if (!duration && cell->kind() != XlsCellKind::DateTime)
-                    ++datesAsNumbers;
-            } else if (type == QLatin1String("e")) {
-                if (cell->isFormula() && !cell->asFormula()->cachedResult().isValid())
-                    ++formulaErrors; // a formula's error reads as empty, as in .xls
-                else if (cell->text() != pythonString(value))
-                    mismatch(where + QStringLiteral(" reads ") + cell->text() + QStringLiteral(", expected ") + value);
-            }
-        }
-        // The other reader knows no strict workbook: it saw none of its sheets.
-        if (sheets == 0 && file.workSheetCount() > 0) {
-            std::cout << "[ corpus   ] " << name.toStdString() << ": no sheet in the reference dump, " << file.workSheetCount()
-                      << " read here" << std::endl;
-            continue;
-        }
-        EXPECT_EQ(sheets, file.workSheetCount());
-        // And nothing held here that the other reader does not list.
-        for (int s = 0; s < file.workSheetCount(); ++s) {
-            const XlsRowList &rows = file.workSheet(s)->rows();
-            for (int r = 0; r < rows.count(); ++r)
-                for (int c = 0; c < rows.row(r)->count(); ++c) {
-                    BiffCell *cell = rows.row(r)->cell(c);
-                    const bool empty = cell->kind() == XlsCellKind::Other
-                        && (!cell->isFormula() || !cell->asFormula()->cachedResult().isValid());
-                    if (!empty && !listed.contains(QStringLiteral("%1/%2/%3").arg(s).arg(cell->row()).arg(cell->column())))
-                        mismatch(QStringLiteral("sheet %1 %2 holds [%3], not in the reference").arg(s).arg(cell->name(), cell->text()));
-                }
-        }
+        reference.compareWorkbook(file, name, in);
     }
-    std::cout << "[ corpus   ] " << read << " read, " << refused << " refused, " << compared << " cells compared; " << formulaErrors
-              << " formula errors read as empty, " << formulaDates << " formula dates read as numbers, " << escapes
-              << " texts with _xHHHH_ escapes read as their characters, " << durations << " durations read as date-times; the date test "
-              << "reads " << numbersAsDates << " of the other reader's numbers as dates and " << datesAsNumbers
-              << " of its dates as numbers" << std::endl;
+    std::cout << "[ corpus   ] " << read << " read, " << refused << " refused, " << reference.compared << " cells compared; "
+              << reference.formulaErrors << " formula errors read as empty, " << reference.formulaDates
+              << " formula dates read as numbers, " << reference.escapes << " texts with _xHHHH_ escapes read as their characters, "
+              << reference.durations << " durations read as date-times; the date test reads " << reference.numbersAsDates
+              << " of the other reader's numbers as dates and " << reference.datesAsNumbers << " of its dates as numbers" << std::endl;
     EXPECT_GE(read, 80);
 }

@@ -71,6 +71,85 @@ QList<QStringList> rowsIn(const QString &base, const QString &sql)
 
 const QStringList ForCompanyA = { QStringLiteral("--company"), CompanyA, QStringLiteral("--year"), Year };
 
+// An import to stop by a signal.
+struct InterruptedImport
+{
+    const char *name;
+    int signal;
+    QString table;
+    QString templateText;
+    bool keepsCommits; // the import's own commits stay
+};
+
+// Starts the import of table from templateFile on the database of base and
+// sends it signal once its error log shows that rows are going in; p has
+// ended when this returns.
+void interruptImport(QProcess &p, const QString &base, const QString &templateFile, const QString &table, const QString &log, int signal)
+{
+    p.start(QStringLiteral(KESTRA_CLI),
+        QStringList { QStringLiteral("import"), QStringLiteral("--db"), base, QStringLiteral("--template"), templateFile,
+            QStringLiteral("--table"), table }
+            + (table == QLatin1String("FACTURE") ? ForCompanyA : QStringList()));
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer waiting;
+    waiting.start();
+    while (QFileInfo(log).size() < 2000 * 40 && p.state() == QProcess::Running && waiting.elapsed() < 120000)
+        QThread::msleep(10);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the import ended before the signal: " << p.readAllStandardError().toStdString();
+    ::kill(pid_t(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(120000));
+}
+
+// The invoice import of templateFile started on the database of base for
+// the company and year.
+void startInvoiceImport(QProcess &p, const QString &base, const QString &templateFile)
+{
+    p.start(QStringLiteral(KESTRA_CLI),
+        { QStringLiteral("import"), QStringLiteral("--db"), base, QStringLiteral("--template"), templateFile, QStringLiteral("--table"),
+            QStringLiteral("FACTURE"), QStringLiteral("--company"), CompanyA, QStringLiteral("--year"), Year });
+    EXPECT_TRUE(p.waitForStarted());
+}
+
+// The company's invoices of 2026 in a database of a directory: rows,
+// distinct numbers, the highest number, and rows under any other key.
+QList<int> invoiceState(const QString &base)
+{
+    Connection c;
+    c.setDatabaseName(Config::databaseName(base));
+    c.open();
+    Query q(c,
+        QStringLiteral("select count(*), count(distinct NUMEROORDRE), max(NUMEROORDRE), (select count(*) from FACTURE where "
+                       "IDENTIFIANT <> '%1' or EXERCICE <> 2026 or TRIMESTRE not between 1 and 4) from FACTURE where IDENTIFIANT = "
+                       "'%1' and EXERCICE = 2026")
+            .arg(CompanyA));
+    q.open();
+    Row row;
+    q.fetch(row);
+    q.close();
+    c.close();
+    return QList<int> { row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt() };
+}
+
+// gfix's full validation of the database of base finds no error. Pages a
+// killed process had taken and not yet linked are left as orphans: warnings,
+// space a sweep of gfix -mend gives back. Any count of errors is a damaged
+// database.
+void expectSoundDatabase(const QString &gfix, const QString &base)
+{
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(
+        gfix, { QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), Connection::UserName, Config::databaseName(base) });
+    ASSERT_TRUE(check.waitForFinished(120000));
+    const QString report = QString::fromUtf8(check.readAll());
+    EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
+    for (const QString &line : report.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("Number of"))) {
+            EXPECT_TRUE(line.contains(QStringLiteral("page warnings"))) << report.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 // The four roads an office takes: clients then invoices, from a delimited
@@ -359,15 +438,7 @@ TEST_F(ImportCommand, AnInterruptedImportKeepsOnlyWhatItCommitted)
     const QString logging = errorLogTo(log);
     const QString everyThousand = QStringLiteral("CommitAfterDone=0\nCommitRecCount=1000\n");
     const QString clientsMap = QStringLiteral("CODE=1\nNOMBENEFICIAIRE=2\nDATEAUTORISATION=3");
-    struct Case
-    {
-        const char *name;
-        int signal;
-        QString table;
-        QString templateText;
-        bool keepsCommits; // the import's own commits stay
-    };
-    const QList<Case> cases = {
+    const QList<InterruptedImport> cases = {
         { "clients committed at the end", SIGINT, QStringLiteral("TIERS"), csvTemplate(clients, clientsMap, logging), false },
         { "clients committed every 1000 rows", SIGTERM, QStringLiteral("TIERS"), csvTemplate(clients, clientsMap, logging + everyThousand),
             true },
@@ -384,24 +455,13 @@ TEST_F(ImportCommand, AnInterruptedImportKeepsOnlyWhatItCommitted)
     static const QRegularExpression said(
         QStringLiteral("Importation interrompue \\((SIG[A-Z]+)\\) : (\\d+) ligne\\(s\\) annulée\\(s\\), (\\d+) ligne\\(s\\) "
                        "conservée\\(s\\) par les validations intermédiaires\\."));
-    for (const Case &c : cases) {
+    for (const InterruptedImport &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.signal == SIGINT ? " SIGINT" : " SIGTERM"));
         const QString base = freshCopy();
         QFile::remove(log);
         const QString templateFile = writeFile(dir, QStringLiteral("t.imp"), c.templateText);
         QProcess p;
-        p.start(QStringLiteral(KESTRA_CLI),
-            QStringList { QStringLiteral("import"), QStringLiteral("--db"), base, QStringLiteral("--template"), templateFile,
-                QStringLiteral("--table"), c.table }
-                + (c.table == QLatin1String("FACTURE") ? ForCompanyA : QStringList()));
-        ASSERT_TRUE(p.waitForStarted());
-        QElapsedTimer waiting;
-        waiting.start();
-        while (QFileInfo(log).size() < 2000 * 40 && p.state() == QProcess::Running && waiting.elapsed() < 120000)
-            QThread::msleep(10);
-        ASSERT_EQ(p.state(), QProcess::Running) << "the import ended before the signal: " << p.readAllStandardError().toStdString();
-        ::kill(pid_t(p.processId()), c.signal);
-        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_NO_FATAL_FAILURE(interruptImport(p, base, templateFile, c.table, log, c.signal));
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 128 + c.signal) << err.toStdString();
@@ -454,29 +514,6 @@ TEST_F(ImportCommand, AKilledImportLeavesNothingOrEverythingStamped)
         csvTemplate(source, CsvInvoicesMap, PlaceholderKeys + QStringLiteral("[LAST_STEP]\nCommitAfterDone=0\nCommitRecCount=1000\n")));
 
     // Each run works on a copy of the database as it was before the import.
-    auto start = [&](QProcess &p, const QString &base) {
-        p.start(QStringLiteral(KESTRA_CLI),
-            { QStringLiteral("import"), QStringLiteral("--db"), base, QStringLiteral("--template"), templateFile, QStringLiteral("--table"),
-                QStringLiteral("FACTURE"), QStringLiteral("--company"), CompanyA, QStringLiteral("--year"), Year });
-        EXPECT_TRUE(p.waitForStarted());
-    };
-    // Rows of the company, rows under any other key, distinct numbers.
-    auto state = [&](const QString &base) {
-        Connection c;
-        c.setDatabaseName(Config::databaseName(base));
-        c.open();
-        Query q(c,
-            QStringLiteral("select count(*), count(distinct NUMEROORDRE), max(NUMEROORDRE), (select count(*) from FACTURE where "
-                           "IDENTIFIANT <> '%1' or EXERCICE <> 2026 or TRIMESTRE not between 1 and 4) from FACTURE where IDENTIFIANT = "
-                           "'%1' and EXERCICE = 2026")
-                .arg(CompanyA));
-        q.open();
-        Row row;
-        q.fetch(row);
-        q.close();
-        c.close();
-        return QList<int> { row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt() };
-    };
     const QList<int> untouched = { 1, 1, 1, 0 };
     const QList<int> imported = { Rows + 1, Rows + 1, Rows + 1, 0 };
     const QList<int> importedTwice = { 2 * Rows + 1, 2 * Rows + 1, 2 * Rows + 1, 0 };
@@ -486,44 +523,29 @@ TEST_F(ImportCommand, AKilledImportLeavesNothingOrEverythingStamped)
     const QString whole = freshCopy();
     QProcess full;
     clock.start();
-    start(full, whole);
+    startInvoiceImport(full, whole, templateFile);
     ASSERT_TRUE(full.waitForFinished(600000));
     const qint64 duration = clock.elapsed();
     ASSERT_EQ(full.exitCode(), 0) << full.readAllStandardError().toStdString();
-    ASSERT_EQ(state(whole), imported);
+    ASSERT_EQ(invoiceState(whole), imported);
 
     for (double at : { 0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.9, 0.95, 0.98, 1.0 }) {
         SCOPED_TRACE(at);
         const QString base = freshCopy();
         QProcess p;
-        start(p, base);
+        startInvoiceImport(p, base, templateFile);
         QThread::msleep(qMax<qint64>(1, qint64(duration * at)));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
-        const QList<int> after = state(base);
+        const QList<int> after = invoiceState(base);
         EXPECT_TRUE(after == untouched || after == imported) << after[0] << " " << after[1] << " " << after[2] << " " << after[3];
-
-        QProcess check;
-        check.setProcessChannelMode(QProcess::MergedChannels);
-        check.start(gfix,
-            { QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), Connection::UserName, Config::databaseName(base) });
-        ASSERT_TRUE(check.waitForFinished(120000));
-        // Pages the killed process had taken and not yet linked are left
-        // as orphans: warnings, space a sweep of gfix -mend gives back.
-        // Any count of errors is a damaged database.
-        const QString report = QString::fromUtf8(check.readAll());
-        EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
-        for (const QString &line : report.split(QLatin1Char('\n'))) {
-            if (line.contains(QStringLiteral("Number of"))) {
-                EXPECT_TRUE(line.contains(QStringLiteral("page warnings"))) << report.toStdString();
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectSoundDatabase(gfix, base));
 
         QProcess again;
-        start(again, base);
+        startInvoiceImport(again, base, templateFile);
         ASSERT_TRUE(again.waitForFinished(600000));
         EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
-        EXPECT_EQ(state(base), after == untouched ? imported : importedTwice);
+        EXPECT_EQ(invoiceState(base), after == untouched ? imported : importedTwice);
     }
 }
 

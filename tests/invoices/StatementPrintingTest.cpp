@@ -141,6 +141,39 @@ int newestJob(const TestPrintServer &server)
     return id;
 }
 
+// The statement of the first quarter as the program lays it out for the
+// default queue, printed into file: one text a page.
+QStringList pagesLaidOutForTheQueue(Register &r, const QString &file)
+{
+    r.list->printStatement(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008"), [&](PeriodicStatement &s) {
+        QPrinter printer(QPrinter::HighResolution);
+        s.report.setUpPrinter(printer);
+        printer.setOutputFileName(file);
+        s.report.print(printer);
+    });
+    return pdfPageTexts(file);
+}
+
+// The rows of the period in order, the totals on the last page, each page
+// whole to its number.
+void expectThePeriodsRowsAndTotals(const QStringList &printed)
+{
+    const QString all = printed.join(QLatin1Char('\f'));
+    qsizetype previous = -1;
+    for (int i = 1; i <= 40; ++i) {
+        const qsizetype at = all.indexOf(QStringLiteral("CLIENT IMPRIME %1 ").arg(i));
+        EXPECT_GT(at, previous) << i;
+        previous = at;
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("FA-HORS")));
+    EXPECT_FALSE(all.contains(QStringLiteral("FA-AUTRE")));
+    EXPECT_TRUE(printed.last().contains(QStringLiteral("Totaux")));
+    EXPECT_TRUE(printed.last().contains(QStringLiteral("40 820,000"))); // 40 × 1000 + (1 + … + 40)
+    EXPECT_TRUE(printed.last().contains(QStringLiteral("7 755,800"))); // 19 % of it
+    for (int p = 0; p < printed.size(); ++p)
+        EXPECT_TRUE(printed[p].contains(QStringLiteral("Page: %1").arg(p + 1))) << p;
+}
+
 } // namespace
 
 // The queue takes the statement, the job completes, and what it printed is
@@ -166,15 +199,7 @@ TEST(StatementPrinting, AQueueTakesTheStatementAndPrintsItWhole)
         MessageBox::resetRecord();
         QTemporaryDir dir;
         Register r;
-        // The statement as the program lays it out for this queue, into a file.
-        const QString reference = dir.filePath(QStringLiteral("reference.prn"));
-        r.list->printStatement(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008"), [&](PeriodicStatement &s) {
-            QPrinter printer(QPrinter::HighResolution);
-            s.report.setUpPrinter(printer);
-            printer.setOutputFileName(reference);
-            s.report.print(printer);
-        });
-        const QStringList referencePages = pdfPageTexts(reference);
+        const QStringList referencePages = pagesLaidOutForTheQueue(r, dir.filePath(QStringLiteral("reference.prn")));
         ASSERT_GE(referencePages.size(), 3);
 
         int previewPages = 0;
@@ -216,22 +241,7 @@ TEST(StatementPrinting, AQueueTakesTheStatementAndPrintsItWhole)
         if (c.asPreviewed) {
             EXPECT_EQ(words(sent).toStdString(), words(referencePages).toStdString());
         }
-        // The rows of the period in order, the totals on the last page, each
-        // page whole to its number.
-        const QString all = printed.join(QLatin1Char('\f'));
-        qsizetype previous = -1;
-        for (int i = 1; i <= 40; ++i) {
-            const qsizetype at = all.indexOf(QStringLiteral("CLIENT IMPRIME %1 ").arg(i));
-            EXPECT_GT(at, previous) << i;
-            previous = at;
-        }
-        EXPECT_FALSE(all.contains(QStringLiteral("FA-HORS")));
-        EXPECT_FALSE(all.contains(QStringLiteral("FA-AUTRE")));
-        EXPECT_TRUE(printed.last().contains(QStringLiteral("Totaux")));
-        EXPECT_TRUE(printed.last().contains(QStringLiteral("40 820,000"))); // 40 × 1000 + (1 + … + 40)
-        EXPECT_TRUE(printed.last().contains(QStringLiteral("7 755,800"))); // 19 % of it
-        for (int p = 0; p < printed.size(); ++p)
-            EXPECT_TRUE(printed[p].contains(QStringLiteral("Page: %1").arg(p + 1))) << p;
+        expectThePeriodsRowsAndTotals(printed);
     }
 }
 

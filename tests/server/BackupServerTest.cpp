@@ -41,6 +41,40 @@ protected:
         return server().prefix() + path;
     }
 
+    // Kestra's own user, made by the server's administrator: it may create
+    // databases and nothing more.
+    void createOwnUser()
+    {
+        TestDatabase admin(server().prefix());
+        admin.exec(QStringLiteral("create user %1 password '%2'").arg(User, UserPassword));
+        admin.exec(QStringLiteral("grant create database to user %1").arg(User));
+        admin.connection().commit();
+    }
+
+    QString ownDirectory() { return serverDirectory(QStringLiteral("kestra")); }
+    QString configFile() const { return work.filePath(QStringLiteral("CheminBase.ini")); }
+
+    // The configuration naming the database of ownDirectory(), Kestra's user
+    // with password, and where the automatic copies go.
+    void configure(const QString &password)
+    {
+        BackupChecks::writeBytes(configFile(),
+            QStringLiteral("[CheminBase]\r\nRep=%1\r\n[Identifiants]\r\nUtilisateur=%2\r\nMotDePasse=%3\r\n"
+                           "[Sauvegarde]\r\nRepertoire=%4\r\n")
+                .arg(ownDirectory(), User, password, work.filePath(QStringLiteral("copies")))
+                .toUtf8());
+    }
+
+    // kestra-cli reads ../CheminBase.ini, as the program does.
+    ProgramRun cli(const QStringList &args)
+    {
+        return runProgram(QStringLiteral(KESTRA_CLI), args, 120000, work.filePath(QStringLiteral("Programme")));
+    }
+
+    void backUpAndRestoreWithTheCli(const QString &directory, int invoices);
+    void resetAsksItsOwnPassword(DataModule &module, int invoices);
+    void aWrongPasswordOpensNothing(const QString &directory);
+
     QTemporaryDir work;
 };
 
@@ -155,33 +189,16 @@ TEST_F(ServerBackup, DamagedFilesLeaveNothingOnTheServer)
 // nothing repeats the password; the data reset keeps its own password.
 TEST_F(ServerBackup, KestrasOwnUserFromTheConfiguration)
 {
-    {
-        TestDatabase admin(server().prefix());
-        admin.exec(QStringLiteral("create user %1 password '%2'").arg(User, UserPassword));
-        admin.exec(QStringLiteral("grant create database to user %1").arg(User));
-        admin.connection().commit();
-    }
-    const QString directory = serverDirectory(QStringLiteral("kestra"));
+    createOwnUser();
+    const QString directory = ownDirectory();
     QDir().mkpath(work.filePath(QStringLiteral("kestra/Sauvegardes")));
     QDir().mkpath(work.filePath(QStringLiteral("Programme")));
-    const QString ini = work.filePath(QStringLiteral("CheminBase.ini"));
-    const auto configure = [&](const QString &password) {
-        BackupChecks::writeBytes(ini,
-            QStringLiteral("[CheminBase]\r\nRep=%1\r\n[Identifiants]\r\nUtilisateur=%2\r\nMotDePasse=%3\r\n"
-                           "[Sauvegarde]\r\nRepertoire=%4\r\n")
-                .arg(directory, User, password, work.filePath(QStringLiteral("copies")))
-                .toUtf8());
-    };
-    // kestra-cli reads ../CheminBase.ini, as the program does.
-    const auto cli = [&](const QStringList &args) {
-        return runProgram(QStringLiteral(KESTRA_CLI), args, 120000, work.filePath(QStringLiteral("Programme")));
-    };
     configure(UserPassword);
 
     const ProgramRun made = cli({ QStringLiteral("create-db"), directory, QStringLiteral("--demo") });
     ASSERT_EQ(made.rc, 0) << made.err.toStdString();
     DataModule module;
-    module.openDatabase(ini);
+    module.openDatabase(configFile());
     ASSERT_TRUE(module.connection->isConnected());
     EXPECT_EQ(scalar(*module.connection, QStringLiteral("select CURRENT_USER from RDB$DATABASE")).toString().trimmed(), User);
     EXPECT_EQ(scalar(*module.connection, QStringLiteral("select trim(RDB$OWNER_NAME) from RDB$RELATIONS where RDB$RELATION_NAME = 'FACTURE'"))
@@ -190,6 +207,16 @@ TEST_F(ServerBackup, KestrasOwnUserFromTheConfiguration)
     const int invoices = scalar(*module.connection, QStringLiteral("select count(*) from FACTURE")).toInt();
     ASSERT_GT(invoices, 0);
 
+    backUpAndRestoreWithTheCli(directory, invoices);
+    resetAsksItsOwnPassword(module, invoices);
+    module.connection->close();
+    aWrongPasswordOpensNothing(directory);
+}
+
+// kestra-cli backs up, restores and verifies as Kestra's user, and says its
+// password nowhere.
+void ServerBackup::backUpAndRestoreWithTheCli(const QString &directory, int invoices)
+{
     const QString local = work.filePath(QStringLiteral("copie.fbk"));
     for (const QStringList &args : { QStringList { QStringLiteral("backup"), QStringLiteral("--db"), directory },
              QStringList { QStringLiteral("backup"), QStringLiteral("--db"), directory, QStringLiteral("--out"), local },
@@ -201,46 +228,47 @@ TEST_F(ServerBackup, KestrasOwnUserFromTheConfiguration)
         EXPECT_EQ(run.rc, 0) << run.err.toStdString();
         EXPECT_FALSE((run.out + run.err).contains(UserPassword));
     }
-    {
-        Connection restored;
-        restored.setDatabaseName(Config::databaseName(serverDirectory(QStringLiteral("restauree"))));
-        restored.setCredentials({ User, UserPassword });
-        restored.open();
-        EXPECT_EQ(scalar(restored, QStringLiteral("select count(*) from FACTURE")).toInt(), invoices);
-        restored.close();
-    }
+    Connection restored;
+    restored.setDatabaseName(Config::databaseName(serverDirectory(QStringLiteral("restauree"))));
+    restored.setCredentials({ User, UserPassword });
+    restored.open();
+    EXPECT_EQ(scalar(restored, QStringLiteral("select count(*) from FACTURE")).toInt(), invoices);
+    restored.close();
+}
 
-    // The reset asks for its own password, not the database's, and makes
-    // its copy as Kestra's user.
-    {
-        ScopedAutoAnswer answer(QMessageBox::Ok);
-        ResetWindow reset(*module.connection);
-        reset.backupSettings = module.backupSettings;
-        reset.movements->setChecked(true);
-        reset.passwordEdit->setText(UserPassword);
-        reset.okButton->click();
-        EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Mot de Passe Incorrect"));
-        EXPECT_TRUE(reset.lastCopy().isEmpty());
-        reset.passwordEdit->setText(QStringLiteral("quillbark"));
-        reset.okButton->click();
-        EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Initialisation efféctuée"));
-        EXPECT_EQ(scalar(*module.connection, QStringLiteral("select count(*) from FACTURE")).toInt(), 0);
-        EXPECT_EQ(QFileInfo(reset.lastCopy()).absolutePath(), work.filePath(QStringLiteral("copies")));
-        module.connection->commitRetaining();
-        // The copy gives every invoice back.
-        const QString back = Config::databaseName(serverDirectory(QStringLiteral("apres-initialisation")));
-        const Backup::Outcome r = Backup::restore(reset.lastCopy(), back, module.connection->credentials());
-        EXPECT_EQ(r.figures->invoices(), invoices);
-    }
-    module.connection->close();
+// The reset asks for its own password, not the database's, and makes its
+// copy as Kestra's user.
+void ServerBackup::resetAsksItsOwnPassword(DataModule &module, int invoices)
+{
+    ScopedAutoAnswer answer(QMessageBox::Ok);
+    ResetWindow reset(*module.connection);
+    reset.backupSettings = module.backupSettings;
+    reset.movements->setChecked(true);
+    reset.passwordEdit->setText(UserPassword);
+    reset.okButton->click();
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Mot de Passe Incorrect"));
+    EXPECT_TRUE(reset.lastCopy().isEmpty());
+    reset.passwordEdit->setText(QStringLiteral("quillbark"));
+    reset.okButton->click();
+    EXPECT_EQ(MessageBox::lastText(), QStringLiteral("Initialisation efféctuée"));
+    EXPECT_EQ(scalar(*module.connection, QStringLiteral("select count(*) from FACTURE")).toInt(), 0);
+    EXPECT_EQ(QFileInfo(reset.lastCopy()).absolutePath(), work.filePath(QStringLiteral("copies")));
+    module.connection->commitRetaining();
+    // The copy gives every invoice back.
+    const QString back = Config::databaseName(serverDirectory(QStringLiteral("apres-initialisation")));
+    const Backup::Outcome r = Backup::restore(reset.lastCopy(), back, module.connection->credentials());
+    EXPECT_EQ(r.figures->invoices(), invoices);
+}
 
-    // A wrong password: the program's own message, nothing opened, and the
-    // password written nowhere.
+// A wrong password: the program's own message, nothing opened, and the
+// password written nowhere.
+void ServerBackup::aWrongPasswordOpensNothing(const QString &directory)
+{
     configure(QStringLiteral("faux-M0t"));
     QDir().mkpath(work.filePath(QStringLiteral("decl")));
     DataModule refused;
     try {
-        refused.openDatabase(ini);
+        refused.openDatabase(configFile());
         ADD_FAILURE() << "opened";
     } catch (const Error &e) {
         EXPECT_EQ(e.text(), DbError::LoginRefusedMessage);
@@ -256,7 +284,7 @@ TEST_F(ServerBackup, KestrasOwnUserFromTheConfiguration)
         EXPECT_TRUE(run.err.contains(DbError::LoginRefusedMessage)) << run.err.toStdString();
         EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("faux-M0t")));
     }
-    QFile config(ini);
+    QFile config(configFile());
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_TRUE(config.readAll().contains("MotDePasse=faux-M0t\r\n")); // left as the installation wrote it
 }

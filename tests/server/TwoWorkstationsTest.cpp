@@ -8,12 +8,12 @@
 #include "tests/importscreen/ImportScreenSupport.h"
 #include "tests/support/TestServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 
-#include <QDir>
-#include <QFile>
-
+#include <array>
 #include <gtest/gtest.h>
 #include <latch>
 #include <memory>
@@ -87,6 +87,8 @@ protected:
         f.fieldByName(QStringLiteral("NUMEROFACTURE"))->setValue(number);
     }
 
+    void declareAtOnce(Connection &one, Connection &other, const QString &shared);
+
     std::unique_ptr<TestDatabase> db;
     WorkingContext context;
     std::unique_ptr<DataModule> first;
@@ -95,7 +97,72 @@ protected:
 
 const QString Numbers = QStringLiteral("select NUMEROFACTURE, TRIMESTRE, NUMEROORDRE from FACTURE order by NUMEROORDRE");
 
+// An older program at work on the database of path: isql with a transaction
+// open, its first answer read into said.
+void startOlderProgram(QProcess &olderProgram, const QString &path, QByteArray &said)
+{
+    olderProgram.setProcessChannelMode(QProcess::MergedChannels);
+    olderProgram.start(QStringLiteral("isql-fb"),
+        { QStringLiteral("-q"), QStringLiteral("-user"), Connection::UserName, QStringLiteral("-password"), Connection::Password, path });
+    ASSERT_TRUE(olderProgram.waitForStarted());
+    olderProgram.write("set list on; select count(*) as FACTURES from FACTURE;\n");
+    while (!said.contains("FACTURES") && olderProgram.waitForReadyRead(30000))
+        said += olderProgram.readAll();
+    ASSERT_TRUE(said.contains("FACTURES")) << said.toStdString();
+}
+
+// Two workstations open the database of path at the very same moment; what
+// each was told of its upgrade ("" when all went well).
+std::array<QString, 2> openTogether(const QString &path)
+{
+    std::array<QString, 2> errors;
+    std::latch together(2);
+    const auto open = [&](int w) {
+        Connection c;
+        c.setDatabaseName(path);
+        together.arrive_and_wait();
+        try {
+            c.open();
+            errors[w] = c.upgradeError();
+            c.close();
+        } catch (const Error &e) {
+            errors[w] = e.text();
+        }
+    };
+    std::thread a(open, 0), b(open, 1);
+    a.join();
+    b.join();
+    return errors;
+}
+
 } // namespace
+
+// Both connections generate the first quarter of 2008 into the shared
+// folder at once: each file is written, the other's kept, and each
+// workstation reads both records.
+void TwoWorkstations::declareAtOnce(Connection &one, Connection &other, const QString &shared)
+{
+    QDir().mkpath(shared);
+    WorkingContext company = context;
+    company.fiscalYear = QStringLiteral("2008");
+    DeclarationGeneration onOne(one), onOther(other);
+    const DeclarationPass &firstPass = onOne.prepare(shared, QStringLiteral("T1"), company);
+    const DeclarationPass &otherPass = onOther.prepare(shared, QStringLiteral("T1"), company);
+    EXPECT_EQ(firstPass.totals.count, 1);
+    EXPECT_EQ(otherPass.totals.count, 1);
+    onOther.commit();
+    onOne.commit();
+    EXPECT_EQ(onOne.historyError(), QString());
+    EXPECT_EQ(onOther.historyError(), QString());
+    EXPECT_FALSE(onOne.keptAs().isEmpty()); // the other's file, kept
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    for (Connection *c : { &one, &other }) {
+        const QVector<DeclarationRecord> seen = DeclarationHistory::list(*c, CompanyA);
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[0].empreinte, seen[1].empreinte); // the same register, the same file
+        EXPECT_EQ(seen[0].nombreFactures, 1);
+    }
+}
 
 // Both workstations start an invoice of the same company and year and are
 // given the same number; the second to post takes the next one and says so,
@@ -255,34 +322,11 @@ TEST_F(TwoWorkstations, AnOlderDatabaseIsUpgradedWhileOthersWorkThenBothDeclare)
         Schema::createDatabase(path, older);
 
         QProcess olderProgram;
-        olderProgram.setProcessChannelMode(QProcess::MergedChannels);
-        olderProgram.start(QStringLiteral("isql-fb"),
-            { QStringLiteral("-q"), QStringLiteral("-user"), Connection::UserName, QStringLiteral("-password"), Connection::Password, path });
-        ASSERT_TRUE(olderProgram.waitForStarted());
-        olderProgram.write("set list on; select count(*) as FACTURES from FACTURE;\n");
         QByteArray said;
-        while (!said.contains("FACTURES") && olderProgram.waitForReadyRead(30000))
-            said += olderProgram.readAll();
-        ASSERT_TRUE(said.contains("FACTURES")) << said.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startOlderProgram(olderProgram, path, said));
 
         // Two workstations open it together.
-        QString errors[2];
-        std::latch together(2);
-        auto open = [&](int w) {
-            Connection c;
-            c.setDatabaseName(path);
-            together.arrive_and_wait();
-            try {
-                c.open();
-                errors[w] = c.upgradeError();
-                c.close();
-            } catch (const Error &e) {
-                errors[w] = e.text();
-            }
-        };
-        std::thread a(open, 0), b(open, 1);
-        a.join();
-        b.join();
+        const std::array<QString, 2> errors = openTogether(path);
         EXPECT_EQ(errors[0], QString());
         EXPECT_EQ(errors[1], QString());
 
@@ -296,27 +340,7 @@ TEST_F(TwoWorkstations, AnOlderDatabaseIsUpgradedWhileOthersWorkThenBothDeclare)
         EXPECT_EQ(tables.fetchAll().value(0).value(0).toInt(), 1);
 
         // Both generate at once into the shared folder.
-        const QString shared = dir.filePath(QStringLiteral("partage%1").arg(round));
-        QDir().mkpath(shared);
-        WorkingContext company = context;
-        company.fiscalYear = QStringLiteral("2008");
-        DeclarationGeneration onOne(one), onOther(other);
-        const DeclarationPass &firstPass = onOne.prepare(shared, QStringLiteral("T1"), company);
-        const DeclarationPass &otherPass = onOther.prepare(shared, QStringLiteral("T1"), company);
-        EXPECT_EQ(firstPass.totals.count, 1);
-        EXPECT_EQ(otherPass.totals.count, 1);
-        onOther.commit();
-        onOne.commit();
-        EXPECT_EQ(onOne.historyError(), QString());
-        EXPECT_EQ(onOther.historyError(), QString());
-        EXPECT_FALSE(onOne.keptAs().isEmpty()); // the other's file, kept
-        EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden).size(), 2);
-        for (Connection *c : { &one, &other }) {
-            const QVector<DeclarationRecord> seen = DeclarationHistory::list(*c, CompanyA);
-            ASSERT_EQ(seen.size(), 2);
-            EXPECT_EQ(seen[0].empreinte, seen[1].empreinte); // the same register, the same file
-            EXPECT_EQ(seen[0].nombreFactures, 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(declareAtOnce(one, other, dir.filePath(QStringLiteral("partage%1").arg(round))));
         one.close();
         other.close();
 

@@ -606,6 +606,71 @@ TEST_F(SpreadsheetPageTest, TheImportReadsTheWorkbookOfThePreviewWhileTheFileIsU
     }
 }
 
+namespace {
+
+// Each cell whose place lies in the grid's viewport, by model row and column.
+QSet<QPair<int, int>> cellsInView(SheetGrid *g)
+{
+    QSet<QPair<int, int>> cells;
+    const QRect view = g->viewport()->rect();
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (g->visualRect(g->model()->index(r, c)).intersects(view))
+                cells.insert({ r, c });
+    return cells;
+}
+
+// What a reader of the screen meets walking the grid's table: the cells by
+// model row and column, their names, and the headings.
+struct AccessibleWalk
+{
+    QSet<QPair<int, int>> cells;
+    QStringList names;
+    QStringList columnHeadings;
+    QStringList rowHeadings;
+};
+
+AccessibleWalk walkAccessibleTable(SheetGrid *g, QAccessibleInterface *table)
+{
+    AccessibleWalk seen;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface *child = table->child(i);
+        if (!child) {
+            ADD_FAILURE() << "no child " << i;
+            continue;
+        }
+        EXPECT_EQ(child->parent(), table);
+        EXPECT_EQ(table->indexOfChild(child), i);
+        const QString name = child->text(QAccessible::Name);
+        switch (child->role()) {
+        case QAccessible::ColumnHeader:
+            seen.columnHeadings << name;
+            break;
+        case QAccessible::RowHeader:
+            seen.rowHeadings << name;
+            break;
+        case QAccessible::Cell: {
+            // Found again where it is drawn, and by its table place.
+            const QModelIndex at = g->indexAt(g->viewport()->mapFromGlobal(child->rect().center()));
+            EXPECT_EQ(name, at.data().toString());
+            seen.cells.insert({ at.row(), at.column() });
+            seen.names << name;
+            QAccessibleTableCellInterface *cell = child->tableCellInterface();
+            EXPECT_TRUE(cell);
+            if (cell) {
+                EXPECT_EQ(table->tableInterface()->cellAt(cell->rowIndex(), cell->columnIndex()), child);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
 // A reader of the screen walks the grid as assistive technologies do: it is
 // offered the cells shown with their headings, and only those, so that
 // closing the wizard after it read them is not held up by tens of thousands
@@ -617,66 +682,11 @@ TEST_F(SpreadsheetPageTest, ReadersAreOfferedTheCellsShown)
     SheetGrid *g = active(p);
     ASSERT_EQ(g->model()->rowCount(), 256);
 
-    // Each cell whose place lies in the viewport, by model row and column.
-    auto cellsInView = [g] {
-        QSet<QPair<int, int>> cells;
-        const QRect view = g->viewport()->rect();
-        for (int r = 0; r < g->model()->rowCount(); ++r)
-            for (int c = 0; c < g->model()->columnCount(); ++c)
-                if (g->visualRect(g->model()->index(r, c)).intersects(view))
-                    cells.insert({ r, c });
-        return cells;
-    };
-    struct Walk
-    {
-        QSet<QPair<int, int>> cells;
-        QStringList names;
-        QStringList columnHeadings;
-        QStringList rowHeadings;
-    };
-    auto walk = [g](QAccessibleInterface *table) {
-        Walk seen;
-        for (int i = 0; i < table->childCount(); ++i) {
-            QAccessibleInterface *child = table->child(i);
-            if (!child) {
-                ADD_FAILURE() << "no child " << i;
-                continue;
-            }
-            EXPECT_EQ(child->parent(), table);
-            EXPECT_EQ(table->indexOfChild(child), i);
-            const QString name = child->text(QAccessible::Name);
-            switch (child->role()) {
-            case QAccessible::ColumnHeader:
-                seen.columnHeadings << name;
-                break;
-            case QAccessible::RowHeader:
-                seen.rowHeadings << name;
-                break;
-            case QAccessible::Cell: {
-                // Found again where it is drawn, and by its table place.
-                const QModelIndex at = g->indexAt(g->viewport()->mapFromGlobal(child->rect().center()));
-                EXPECT_EQ(name, at.data().toString());
-                seen.cells.insert({ at.row(), at.column() });
-                seen.names << name;
-                QAccessibleTableCellInterface *cell = child->tableCellInterface();
-                EXPECT_TRUE(cell);
-                if (cell) {
-                    EXPECT_EQ(table->tableInterface()->cellAt(cell->rowIndex(), cell->columnIndex()), child);
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        return seen;
-    };
-
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(g);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->role(), QAccessible::Table);
     ASSERT_TRUE(table->tableInterface());
-    QSet<QPair<int, int>> inView = cellsInView();
+    QSet<QPair<int, int>> inView = cellsInView(g);
     ASSERT_FALSE(inView.isEmpty());
     // No more than the cells in view, each with its headings: checked before
     // the walk, which would otherwise take every cell of the grid.
@@ -685,7 +695,7 @@ TEST_F(SpreadsheetPageTest, ReadersAreOfferedTheCellsShown)
     ASSERT_EQ(rows * cols, inView.size());
     ASSERT_EQ(table->childCount(), (rows + 1) * (cols + 1));
 
-    Walk seen = walk(table);
+    AccessibleWalk seen = walkAccessibleTable(g, table);
     EXPECT_EQ(seen.cells, inView);
     EXPECT_TRUE(seen.names.contains(QStringLiteral("Ben Salah Mohamed")));
     EXPECT_EQ(seen.columnHeadings.value(0), QStringLiteral("A"));
@@ -693,9 +703,9 @@ TEST_F(SpreadsheetPageTest, ReadersAreOfferedTheCellsShown)
 
     // Scrolled to the last cell, the reader is offered what is shown there.
     g->scrollTo(g->model()->index(255, 255));
-    inView = cellsInView();
+    inView = cellsInView(g);
     ASSERT_EQ(table->tableInterface()->rowCount() * table->tableInterface()->columnCount(), inView.size());
-    seen = walk(table);
+    seen = walkAccessibleTable(g, table);
     EXPECT_EQ(seen.cells, inView);
     EXPECT_EQ(seen.columnHeadings.value(seen.columnHeadings.size() - 1), QStringLiteral("IV"));
     EXPECT_EQ(seen.rowHeadings.value(seen.rowHeadings.size() - 1), QStringLiteral("256"));

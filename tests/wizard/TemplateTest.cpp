@@ -46,14 +46,9 @@ QStringList fileLines(const QString &path)
     return lines;
 }
 
-// Every setting different from its default.
-ImportSettings everySetting(AllowedImport kind)
+// The source settings of kind, each different from its default.
+void setEverySourceSetting(ImportSettings &s, AllowedImport kind)
 {
-    ImportSettings s = defaults();
-    s.importType = kind;
-    s.fileName = QStringLiteral("/data/clients") + importKindExtension(kind);
-    s.goToLastPage = true;
-    s.autoSaveTemplate = true;
     switch (kind) {
     case XlsKind:
         s.xlsRanges.setValue(QStringLiteral("CODE"), QStringLiteral("A2-A40;"));
@@ -87,7 +82,11 @@ ImportSettings everySetting(AllowedImport kind)
         s.textEncoding = Utf8Text;
         break;
     }
-    ImportFormats &f = s.formats;
+}
+
+// Every format different from its default.
+void setEveryFormat(ImportFormats &f)
+{
     f.decimalSeparator = QLatin1Char('.');
     f.thousandSeparator = QLatin1Char(' ');
     f.shortDateFormat = QStringLiteral("yyyy-mm-dd");
@@ -99,7 +98,11 @@ ImportSettings everySetting(AllowedImport kind)
     f.booleanTrue = { QStringLiteral("Oui"), QStringLiteral("O") };
     f.booleanFalse = { QStringLiteral("Non") };
     f.nullValues = { QStringLiteral("NULL"), QStringLiteral("N/A") };
+}
 
+// A counter, and every other setting a field's format has.
+void setEveryFieldFormat(ImportSettings &s)
+{
     FieldFormat *code = s.fieldFormat(QStringLiteral("CODE"));
     code->generatorValue = 100;
     code->generatorStep = 10;
@@ -115,6 +118,19 @@ ImportSettings everySetting(AllowedImport kind)
     name->replacements.add(QStringLiteral("&"), QStringLiteral("et"), false);
     s.fieldFormat(QStringLiteral("ADRESSE"))->constantValue = QStringLiteral("Tunis");
     s.fieldFormat(QStringLiteral("IDENTIFIANT"))->charCase = CaseUpper;
+}
+
+// Every setting different from its default.
+ImportSettings everySetting(AllowedImport kind)
+{
+    ImportSettings s = defaults();
+    s.importType = kind;
+    s.fileName = QStringLiteral("/data/clients") + importKindExtension(kind);
+    s.goToLastPage = true;
+    s.autoSaveTemplate = true;
+    setEverySourceSetting(s, kind);
+    setEveryFormat(s.formats);
+    setEveryFieldFormat(s);
 
     s.commitAfterDone = false;
     s.commitRecCount = 50;

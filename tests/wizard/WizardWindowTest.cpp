@@ -91,6 +91,31 @@ void shoot(QWidget &w, const QString &name)
         w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Executes the import of three rows, and checks what its progress dialog
+// shows once done, before it is closed.
+void executeThreeRowsAndCheckTheProgress(WizardWindow &w)
+{
+    QString state, caption, button;
+    int inserted = -1, processed = -1, commited = -1;
+    ProgressCloser closer(w, [&](ImportProgress &p) {
+        state = p.state();
+        caption = p.windowTitle();
+        button = p.button()->text();
+        inserted = p.inserted();
+        processed = p.processed();
+        commited = p.commited();
+        shoot(p, QStringLiteral("progress"));
+    });
+    click(find<QPushButton>(w, QStringLiteral("bOk")));
+    EXPECT_EQ(closer.Closed, 1);
+    EXPECT_EQ(state, QStringLiteral("Finished"));
+    EXPECT_EQ(caption, QStringLiteral("Import finished"));
+    EXPECT_EQ(button, QStringLiteral("OK"));
+    EXPECT_EQ(inserted, 3);
+    EXPECT_EQ(processed, 3);
+    EXPECT_EQ(commited, 3);
+}
+
 class Wizard : public ::testing::Test
 {
 protected:
@@ -194,25 +219,7 @@ TEST_F(Wizard, ImportsADelimitedFileThroughTheFourSteps)
     EXPECT_TRUE(execute->isEnabled());
     shoot(w, QStringLiteral("step3"));
 
-    QString state, caption, button;
-    int inserted = -1, processed = -1, commited = -1;
-    ProgressCloser closer(w, [&](ImportProgress &p) {
-        state = p.state();
-        caption = p.windowTitle();
-        button = p.button()->text();
-        inserted = p.inserted();
-        processed = p.processed();
-        commited = p.commited();
-        shoot(p, QStringLiteral("progress"));
-    });
-    click(execute);
-    EXPECT_EQ(closer.Closed, 1);
-    EXPECT_EQ(state, QStringLiteral("Finished"));
-    EXPECT_EQ(caption, QStringLiteral("Import finished"));
-    EXPECT_EQ(button, QStringLiteral("OK"));
-    EXPECT_EQ(inserted, 3);
-    EXPECT_EQ(processed, 3);
-    EXPECT_EQ(commited, 3);
+    executeThreeRowsAndCheckTheProgress(w);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(fx.committed(),
         (QMap<int, QString> { { 1, QStringLiteral("CLIENT 1") }, { 2, QStringLiteral("CLIENT 2") }, { 3, QStringLiteral("CLIENT 3") } }));
