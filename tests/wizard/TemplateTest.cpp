@@ -194,8 +194,9 @@ void expectSameSettings(const ImportSettings &a, const ImportSettings &b)
         EXPECT_EQ(a.delimiter, b.delimiter);
         EXPECT_EQ(a.quote, b.quote);
     }
-    if (a.importType == CsvKind || a.importType == TxtKind)
+    if (a.importType == CsvKind || a.importType == TxtKind) {
         EXPECT_EQ(a.textEncoding, b.textEncoding);
+    }
     const ImportFormats &fa = a.formats, &fb = b.formats;
     EXPECT_EQ(fa.decimalSeparator, fb.decimalSeparator);
     EXPECT_EQ(fa.thousandSeparator, fb.thousandSeparator);
