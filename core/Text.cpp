@@ -1,17 +1,8 @@
 #include "core/Text.h"
 
-QStringView trimmedControls(QStringView s)
-{
-    qsizetype start = 0;
-    qsizetype end = s.size();
-    while (start < end && s[start].unicode() <= 0x20)
-        ++start;
-    while (end > start && s[end - 1].unicode() <= 0x20)
-        --end;
-    return s.sliced(start, end - start);
-}
-
 QString trimControls(const QString &s)
 {
-    return trimmedControls(s).toString();
+    // A text with nothing to trim is shared, not copied.
+    const QStringView trimmed = trimmedControls(s);
+    return trimmed.size() == s.size() ? s : trimmed.toString();
 }

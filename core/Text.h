@@ -7,4 +7,14 @@
 // how names are shown and how padded texts are read back.
 QString trimControls(const QString &text);
 // The same as a view into text, for writers that copy it on without a copy.
-QStringView trimmedControls(QStringView text);
+// Inline: the declaration writes every padded field through it.
+inline QStringView trimmedControls(QStringView s)
+{
+    qsizetype start = 0;
+    qsizetype end = s.size();
+    while (start < end && s[start].unicode() <= 0x20)
+        ++start;
+    while (end > start && s[end - 1].unicode() <= 0x20)
+        --end;
+    return s.sliced(start, end - start);
+}
