@@ -6,6 +6,7 @@
 // Run: build-bench/bench/bench_ImportEngine [rows] [engine]
 // ("engine" runs the engine alone, once: for a profiler).
 
+#include "bench/support/BenchDatabase.h"
 #include "bench/support/PlainInserts.h"
 #include "core/DateTime.h"
 #include "data/Connection.h"
@@ -80,10 +81,7 @@ Run engineLoop(const QString &path, const std::vector<QStringList> &rows)
     Connection c;
     c.setDatabaseName(path);
     c.open();
-    DataSet invoices(c, QStringLiteral("ifacture"));
-    invoices.setSql(QStringLiteral("select * from FACTURE"));
-    invoices.setUpdateTable(QStringLiteral("FACTURE"), { "IDENTIFIANT", "EXERCICE", "TRIMESTRE", "NUMEROORDRE" });
-    invoices.open();
+    const std::unique_ptr<DataSet> invoices = openInvoiceDataSet(c);
 
     QTemporaryDir sourceDir;
     const QString sourceFile = sourceDir.filePath(QStringLiteral("source.txt"));
@@ -91,7 +89,7 @@ Run engineLoop(const QString &path, const std::vector<QStringList> &rows)
 
     MemorySource source;
     source.Rows = rows;
-    source.setDataSet(&invoices);
+    source.setDataSet(invoices.get());
     source.setFileName(sourceFile);
     QStringList map;
     for (int i = 0; i < InvoiceColumns.size(); ++i)

@@ -15,6 +15,7 @@
 // Without a workbook one is written once by LibreOffice (soffice), as for the
 // kestra-cli import benchmark but saved as .xlsx.
 
+#include "bench/support/BenchDatabase.h"
 #include "bench/support/ChildRuns.h"
 #include "bench/support/InvoiceWorkbook.h"
 #include "bench/support/PlainInserts.h"
@@ -69,10 +70,7 @@ bool runRoad(const QString &databasePath, const QString &workbook, const ImportS
     Connection c;
     c.setDatabaseName(databasePath);
     c.open();
-    DataSet invoices(c, QStringLiteral("ifacture"));
-    invoices.setSql(QStringLiteral("select * from FACTURE"));
-    invoices.setUpdateTable(QStringLiteral("FACTURE"), { "IDENTIFIANT", "EXERCICE", "TRIMESTRE", "NUMEROORDRE" });
-    invoices.open();
+    const std::unique_ptr<DataSet> invoices = openInvoiceDataSet(c);
 
     QElapsedTimer whole;
     const double cpu0 = processCpuSeconds();
@@ -87,7 +85,7 @@ bool runRoad(const QString &databasePath, const QString &workbook, const ImportS
     QElapsedTimer import;
     import.start();
     WorkbookImport source;
-    source.setDataSet(&invoices);
+    source.setDataSet(invoices.get());
     configureImportSource(source, settings);
     if (readOnce)
         source.shareWorkbook(preview);

@@ -2,11 +2,21 @@
 
 #include "core/DateTime.h"
 #include "data/Connection.h"
+#include "data/DataSet.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "invoices/InvoiceComputations.h"
 
 #include <QFile>
+
+std::unique_ptr<DataSet> openInvoiceDataSet(Connection &connection)
+{
+    auto invoices = std::make_unique<DataSet>(connection, QStringLiteral("ifacture"));
+    invoices->setSql(QStringLiteral("select * from FACTURE"));
+    invoices->setUpdateTable(QStringLiteral("FACTURE"), { "IDENTIFIANT", "EXERCICE", "TRIMESTRE", "NUMEROORDRE" });
+    invoices->open();
+    return invoices;
+}
 
 long residentKiB()
 {
