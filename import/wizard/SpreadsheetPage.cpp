@@ -325,7 +325,9 @@ int SpreadsheetPage::currentField() const
 void SpreadsheetPage::prepare(bool sourceChanged)
 {
     const bool loaded = m_file->isOpened() && m_loadedFile.compare(settings().fileName, Qt::CaseInsensitive) == 0;
-    if (sourceChanged || !loaded)
+    // A workbook saved again since it was shown is shown again: the operator
+    // maps what the import will read.
+    if (sourceChanged || !loaded || !m_file->isCurrentReadingOf(m_loadedFile))
         loadWorkbook();
 }
 

@@ -560,7 +560,8 @@ TEST_F(SpreadsheetPageTest, XlsxAndOdsWorkbooksAsTheXlsOne)
 }
 
 // The import takes the workbook the preview read: a 65,535-row workbook is
-// not parsed twice. A file changed since the preview is read again.
+// not parsed twice. A file changed since the preview is read again, by the
+// import and by the preview when the operator comes back to it.
 TEST_F(SpreadsheetPageTest, TheImportReadsTheWorkbookOfThePreviewWhileTheFileIsUnchanged)
 {
     for (const char *suffix : { ".xls", ".xlsx" }) {
@@ -601,6 +602,16 @@ TEST_F(SpreadsheetPageTest, TheImportReadsTheWorkbookOfThePreviewWhileTheFileIsU
         ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
         ASSERT_TRUE(touched.setFileTime(touched.fileTime(QFileDevice::FileModificationTime).addSecs(60), QFileDevice::FileModificationTime));
         touched.close();
+        importAfresh();
+        EXPECT_EQ(source->workbookReads(), readsBefore + 1);
+
+        // Back on the mapping step, the preview shows the file as it is now,
+        // and the import takes that reading.
+        p.grid(0)->setProperty("seen", true);
+        click(find<QPushButton>(w, QStringLiteral("bBack")));
+        click(find<QPushButton>(w, QStringLiteral("bNext")));
+        ASSERT_GT(p.sheetCount(), 0);
+        EXPECT_FALSE(p.grid(0)->property("seen").toBool());
         importAfresh();
         EXPECT_EQ(source->workbookReads(), readsBefore + 1);
     }
